@@ -1,0 +1,23 @@
+// brindlemoor: a screen saver for the band Brindlemoor.
+//   brindlemoor /s            the full-screen saver
+//   brindlemoor /p <window>   a preview inside that window
+//   brindlemoor [/c]          the settings dialog (any other argument too)
+
+#include "../framework/application.h"
+#include "../framework/qt/qtbackend.h"
+#include "../saver/mainform.h"
+#include "resources.h"
+#include "runmode.h"
+
+int main(int argc, char** argv) {
+    // The framework's objects first, then what the saver records at start-up,
+    // then the mode: in that order, whatever the mode.
+    fw::Arguments arguments(fw::ProgramPath(), argc, argv);
+    auto backend = fw::qt::CreateBackend(argc > 0 ? argv[0] : "brindlemoor");
+    auto errorBox = fw::qt::CreateErrorBox();
+    fw::SteadyClock clock;
+    fw::Application app({*backend, clock, *errorBox, std::move(arguments),
+                         fw::Resources(EmbeddedResources())});
+    CaptureStartState(app);
+    return WinMain(app);
+}

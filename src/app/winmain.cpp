@@ -1,0 +1,39 @@
+#include "../framework/application.h"
+#include "../framework/exceptions.h"
+#include "../framework/text.h"
+#include "../preview/preview.h"
+#include "../saver/mainform.h"
+#include "../settings/settings.h"
+#include "runmode.h"
+
+RunMode ChooseRunMode(const fw::Application& app) {
+    RunMode mode = rmSettings;
+    if (app.ParamCount() == 0) return mode;
+    const std::string key = fw::LowerCase(app.ParamStr(1));
+    if (key == "/s") mode = rmSaver;
+    if (key == "/p") mode = rmPreview;
+    if (fw::AnsiPos("/c", key) > 0) mode = rmSettings;
+    return mode;
+}
+
+int WinMain(fw::Application& app) {
+    const RunMode mode = ChooseRunMode(app);
+    try {
+        app.Initialize();
+        app.SetTitle("Brindlemoor");
+        switch (mode) {
+        case rmSaver: app.CreateForm(Main); break;
+        case rmPreview: app.CreateForm(Prev); break;
+        case rmSettings: app.CreateForm(Sets); break;
+        }
+        app.Run();
+    } catch (...) {
+        // What went wrong is not told: the user sees an empty box and the program ends.
+        try {
+            throw fw::Exception("");
+        } catch (const fw::Exception& e) {
+            app.ShowException(e);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "args.h"
+#include "backend.h"
+#include "errorbox.h"
+#include "form.h"
+#include "loop.h"
+#include "resources.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+enum Cursor : std::int32_t { crDefault = 0, crNone = -1 };
+
+class Application;
+
+// The primary screen and the application-wide pointer shape.
+class Screen {
+public:
+    explicit Screen(Backend& backend) : backend_(backend) {}
+    std::int32_t Width() const { return backend_.PrimaryScreenSize().Width; }
+    std::int32_t Height() const { return backend_.PrimaryScreenSize().Height; }
+    fw::Cursor Cursor() const { return cursor_; }
+    void SetCursor(fw::Cursor c);
+
+private:
+    Backend& backend_;
+    fw::Cursor cursor_ = crDefault;
+};
+
+class Mouse {
+public:
+    explicit Mouse(Backend& backend) : backend_(backend) {}
+    Point CursorPos() const { return backend_.CursorPos(); }
+
+private:
+    Backend& backend_;
+};
+
+// Everything a run of the program shares: its arguments and resources, the
+// platform, the message loop and the forms.
+class Application {
+public:
+    struct Parts {
+        Backend& backend;
+        Clock& clock;
+        ErrorBox& errorBox;
+        Arguments arguments;
+        Resources resources;
+    };
+    explicit Application(Parts parts);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    void Initialize() {}
+    const std::string& Title() const { return title_; }
+    void SetTitle(std::string title) { title_ = std::move(title); }
+
+    // Builds a form; the variable holds it before its creation handler runs. An
+    // error in the creation handler is shown and the creation goes on. The first
+    // form becomes the main form.
+    template <class T> void CreateForm(T*& variable) {
+        auto form = std::make_unique<T>(*this);
+        T* raw = form.get();
+        forms_.push_back(std::move(form));
+        variable = raw;
+        if (!mainForm_) mainForm_ = raw;
+        raw->RunCreateHandler();
+        if (raw->Visible()) raw->Show();
+    }
+
+    // Shows the main form and runs the loop until the application terminates.
+    void Run();
+    void Terminate() { loop_.Terminate(); }
+    bool Terminated() const { return loop_.Terminated(); }
+
+    void ShowException(const std::exception& e);
+    void ShowException(std::exception_ptr e);
+    void HandleException(std::exception_ptr e) { ShowException(e); }
+    void BringToFront();
+
+    std::string ExeName() const { return arguments_.ParamStr(0); }
+    int ParamCount() const { return arguments_.ParamCount(); }
+    std::string ParamStr(int index) const { return arguments_.ParamStr(index); }
+
+    Form* MainForm() const { return mainForm_; }
+    fw::Screen& Screen() { return screen_; }
+    fw::Mouse& Mouse() { return mouse_; }
+    MessageLoop& Loop() { return loop_; }
+    Backend& GetBackend() { return backend_; }
+    const fw::Resources& Resources() const { return resources_; }
+
+    // Paint and present every form; the loop calls this once a pass.
+    void PaintForms();
+
+private:
+    Backend& backend_;
+    ErrorBox& errorBox_;
+    Arguments arguments_;
+    fw::Resources resources_;
+    MessageLoop loop_;
+    fw::Screen screen_;
+    fw::Mouse mouse_;
+    std::string title_;
+    std::vector<std::unique_ptr<Form>> forms_;
+    Form* mainForm_ = nullptr;
+};
+
+} // namespace fw

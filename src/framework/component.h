@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+class Application;
+
+// Something a form is built from. The owner frees what it owns, newest first.
+class Component {
+public:
+    Component(Application& app, Component* owner, std::string name = {});
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Application& App() const { return app_; }
+    Component* Owner() const { return owner_; }
+    const std::string& Name() const { return name_; }
+
+    // Creates a component owned by this one.
+    template <class T, class... Args> T* Make(Args&&... args) {
+        auto c = std::make_unique<T>(app_, this, std::forward<Args>(args)...);
+        T* raw = c.get();
+        owned_.push_back(std::move(c));
+        return raw;
+    }
+
+private:
+    Application& app_;
+    Component* owner_;
+    std::string name_;
+    std::vector<std::unique_ptr<Component>> owned_;
+};
+
+} // namespace fw

@@ -1,0 +1,162 @@
+#include "form.h"
+
+#include "application.h"
+
+namespace fw {
+
+Form::Form(Application& app, std::string name)
+    : Control(app, nullptr, std::move(name)), canvas_(surface_, &dirty_) {
+    WindowProc = [this](Message& m) { WndProc(m); };
+    canvas_.Brush.Color = EraseColor();
+    SetVisible(false); // a form shows when it is told to, or when its layout says so
+
+}
+
+Form::~Form() = default;
+
+void Form::SetColor(Color c) {
+    color_ = c;
+    canvas_.Brush.Color = EraseColor();
+}
+
+Color Form::EraseColor() const {
+    if (color_ == clNone) return clBlack;
+    if (color_ & clSystemColor) return App().GetBackend().SystemColor(color_);
+    return color_;
+}
+
+NativeWindow& Form::Native() {
+    if (!native_) native_ = App().GetBackend().CreateNativeWindow(*this, App().Loop());
+    return *native_;
+}
+
+void Form::SetDesignClientSize(std::int32_t w, std::int32_t h) { SetBounds(Left(), Top(), w, h); }
+
+void Form::SetClientWidth(std::int32_t w) {
+    Native();
+    SetBounds(Left(), Top(), w, Height());
+    Native().SetClientSize({Width(), Height()});
+}
+
+void Form::SetClientHeight(std::int32_t h) {
+    Native();
+    SetBounds(Left(), Top(), Width(), h);
+    Native().SetClientSize({Width(), Height()});
+}
+
+void Form::SetParentWindow(std::uint64_t handle) {
+    if (handle == parentWindow_) return;
+    parentWindow_ = handle;
+    // A window that exists already would have to move under the new parent; the
+    // forms only ever set the parent before their window is made.
+}
+
+void Form::BoundsChanged(const Rect& old) {
+    if (old.Width() != Width() || old.Height() != Height()) {
+        surface_.Resize(std::max(Width(), 0), std::max(Height(), 0), EraseColor());
+        invalid_.clear();
+        InvalidateAll();
+    }
+}
+
+void Form::NativeResized(Size client) { SetBounds(Left(), Top(), client.Width, client.Height); }
+
+void Form::InvalidateRect(const Rect& r) {
+    const Rect clipped = Intersect(r, surface_.Bounds());
+    if (!clipped.Empty()) invalid_.push_back(clipped);
+}
+
+namespace {
+
+void PaintTree(Control& parent, fw::Canvas& canvas, const Rect& clip) {
+    for (Control* c : parent.Controls()) {
+        if (!c->Visible()) continue;
+        const Rect area = Intersect(c->FormRect(), clip);
+        if (area.Empty()) continue;
+        if (c->IsGraphic()) c->Paint(canvas, area);
+        PaintTree(*c, canvas, clip);
+    }
+}
+
+} // namespace
+
+void Form::PaintPending() {
+    if (invalid_.empty()) return;
+    std::vector<Rect> work;
+    work.swap(invalid_);
+    // Painting draws with the form's own settings, whatever a handler left.
+    fw::Canvas painter(surface_, &dirty_);
+    painter.Brush.Color = EraseColor();
+    for (const Rect& r : work) {
+        painter.FillRect(r);
+        PaintTree(*this, painter, r);
+    }
+}
+
+void Form::PresentDirty() {
+    if (dirty_.empty()) return;
+    if (native_ && shown_) native_->Present(dirty_);
+    dirty_.clear();
+}
+
+void Form::RunCreateHandler() {
+    if (!OnCreate) return;
+    try {
+        OnCreate(this);
+    } catch (...) {
+        App().HandleException(std::current_exception());
+    }
+}
+
+void Form::Show() {
+    if (shown_) return;
+    SetVisible(true);
+    if (OnShow) OnShow(this);
+    shown_ = true;
+    Native().Show();
+    InvalidateAll();
+}
+
+void Form::Hide() {
+    if (!shown_) return;
+    shown_ = false;
+    SetVisible(false);
+    Native().Hide();
+}
+
+void Form::Close() {
+    if (App().MainForm() == this) App().Terminate();
+    else Hide();
+}
+
+void Form::Perform(std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
+    Message m{msg, wp, lp, 0};
+    Perform(m);
+}
+
+void Form::WndProc(Message& m) {
+    switch (m.Msg) {
+    case WM_CLOSE: Close(); break;
+    case WM_SYSCOMMAND:
+        if ((m.WParam & 0xFFF0) == SC_CLOSE) Close();
+        break;
+    case WM_CHAR:
+        if (OnKeyPress) {
+            char key = static_cast<char>(m.WParam);
+            OnKeyPress(this, key);
+        }
+        break;
+    case WM_MOUSEMOVE:
+        if (OnMouseMove) OnMouseMove(this, static_cast<std::uint32_t>(m.WParam), PointParamX(m.LParam),
+                                     PointParamY(m.LParam));
+        break;
+    case WM_DESTROY:
+        // The window went away under us, its parent with it: the program cannot
+        // go on without its main window.
+        if (App().MainForm() == this) App().Terminate();
+        break;
+    default: break;
+    }
+}
+
+} // namespace fw

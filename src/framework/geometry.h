@@ -1,0 +1,56 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace fw {
+
+struct Point {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Size {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+// Left, top inclusive; right, bottom exclusive.
+struct Rect {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+
+    std::int32_t Width() const { return Right - Left; }
+    std::int32_t Height() const { return Bottom - Top; }
+    bool Empty() const { return Right <= Left || Bottom <= Top; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+inline Rect Intersect(const Rect& a, const Rect& b) {
+    Rect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+           std::min(a.Bottom, b.Bottom)};
+    if (r.Empty()) return {};
+    return r;
+}
+
+inline bool Intersects(const Rect& a, const Rect& b) { return !Intersect(a, b).Empty(); }
+
+inline Rect Bounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+    return {left, top, left + width, top + height};
+}
+
+// Colours are 0x00RRGGBB.
+using Color = std::uint32_t;
+inline constexpr Color clBlack = 0x000000;
+inline constexpr Color clWhite = 0xFFFFFF;
+// System colours carry a marker in the top byte; the backend says what they are.
+inline constexpr Color clSystemColor = 0xFF000000;
+inline constexpr Color clBtnFace = clSystemColor | 15;
+// No colour at all; a window of this colour is erased with black.
+inline constexpr Color clNone = 0x1FFFFFFF;
+
+} // namespace fw

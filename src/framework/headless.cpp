@@ -1,0 +1,94 @@
+#include "headless.h"
+
+#include "font.h"
+#include "form.h"
+#include "loop.h"
+#include "surface.h"
+
+#include <algorithm>
+
+namespace fw {
+
+HeadlessWindow::HeadlessWindow(HeadlessBackend& backend, Form& f)
+    : form(f), handle(backend.nextHandle++), parent(f.ParentWindow()), backend_(backend) {
+    client = {f.ClientWidth(), f.ClientHeight()};
+    backend_.windows.push_back(this);
+}
+
+HeadlessWindow::~HeadlessWindow() { std::erase(backend_.windows, this); }
+
+void HeadlessWindow::Show() {
+    visible = true;
+    if (parent == 0 && form.State == WindowState::wsMaximized) {
+        origin = {0, 0};
+        client = backend_.screen;
+    } else if (parent == 0 && form.WindowPosition == Position::poScreenCenter) {
+        origin = {(backend_.screen.Width - client.Width) / 2, (backend_.screen.Height - client.Height) / 2};
+    }
+    form.NativeResized(client);
+}
+
+void HeadlessWindow::Present(const std::vector<Rect>& dirty) {
+    ++presentCalls;
+    for (const Rect& r : dirty) presentedPixels += static_cast<std::uint64_t>(r.Width()) * r.Height();
+}
+
+Color HeadlessBackend::SystemColor(Color) { return 0xF0F0F0; }
+
+std::optional<Rect> HeadlessBackend::ForeignWindowRect(std::uint64_t handle) {
+    if (auto it = foreignWindows.find(handle); it != foreignWindows.end()) return it->second;
+    return std::nullopt;
+}
+
+std::unique_ptr<NativeWindow> HeadlessBackend::CreateNativeWindow(Form& form, MessageLoop&) {
+    return std::make_unique<HeadlessWindow>(*this, form);
+}
+
+void HeadlessBackend::Wait(MessageLoop& loop, std::optional<Micros> deadline) {
+    if (!script.empty()) {
+        auto event = std::move(script.front());
+        script.pop_front();
+        event(loop);
+        return;
+    }
+    if (!deadline) {
+        // Nothing is due and nobody will ever send anything: stop rather than hang.
+        loop.Terminate();
+        return;
+    }
+    if (auto* manual = dynamic_cast<ManualClock*>(&loop.GetClock()); manual && *deadline > manual->Now())
+        manual->Set(*deadline);
+}
+
+void HeadlessBackend::RequestTermination() {
+    if (terminate) terminate();
+}
+
+std::int32_t HeadlessBackend::CharHeight(const Font& font) {
+    if (font.Height < 0) return -font.Height;
+    if (font.Height > 0) return std::max(1, font.Height * 8 / 9);
+    return DefaultFontHeight();
+}
+
+TextExtent HeadlessBackend::MeasureText(const Font& font, std::string_view text) {
+    const std::int32_t c = CharHeight(font);
+    const std::int32_t advance = (c + 1) / 2 + (font.Bold ? 1 : 0);
+    return {advance * static_cast<std::int32_t>(text.size()), c + c / 8};
+}
+
+void HeadlessBackend::DrawText(Surface& surface, const Rect& clip, Point origin, const Font& font,
+                               std::string_view text) {
+    // Each visible character is a solid block of the font's colour, one pixel
+    // narrower than its advance, standing on the cell's internal leading.
+    const std::int32_t c = CharHeight(font);
+    const std::int32_t advance = (c + 1) / 2 + (font.Bold ? 1 : 0);
+    const std::int32_t top = origin.Y + c / 8;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ') continue;
+        const std::int32_t left = origin.X + static_cast<std::int32_t>(i) * advance;
+        FillSurface(surface, Intersect({left, top, left + std::max(1, advance - 1), top + c}, clip),
+                    font.Color);
+    }
+}
+
+} // namespace fw

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "backend.h"
+#include "clock.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace fw {
+
+class HeadlessBackend;
+
+// A window that exists only in memory, with a record of what it was asked to do.
+class HeadlessWindow final : public NativeWindow {
+public:
+    HeadlessWindow(HeadlessBackend& backend, Form& form);
+    ~HeadlessWindow() override;
+
+    void Show() override;
+    void Hide() override { visible = false; }
+    void SetCaption(const std::string& c) override { caption = c; }
+    void SetClientSize(Size size) override { client = size; }
+    void Present(const std::vector<Rect>& dirty) override;
+    void BringToFront() override { broughtToFront = true; }
+    std::uint64_t Handle() const override { return handle; }
+
+    Form& form;
+    std::uint64_t handle;
+    std::uint64_t parent;
+    bool visible = false;
+    bool broughtToFront = false;
+    std::string caption;
+    Size client;
+    Point origin;
+    std::uint64_t presentCalls = 0;
+    std::uint64_t presentedPixels = 0;
+
+private:
+    HeadlessBackend& backend_;
+};
+
+// A platform without a display, for tests and benchmarks: a virtual screen of a
+// chosen size, a pointer the test places, and text drawn as solid blocks of
+// simple, predictable metrics. Waiting moves a manual clock to the deadline;
+// outside events come from a script, one a wait.
+class HeadlessBackend final : public Backend {
+public:
+    explicit HeadlessBackend(Size screen = {1024, 768}) : screen(screen) {}
+
+    Size PrimaryScreenSize() override { return screen; }
+    Point CursorPos() override { return cursor; }
+    void SetCursorHidden(bool hidden) override { cursorHidden = hidden; }
+    Color SystemColor(Color c) override;
+    std::optional<Rect> ForeignWindowRect(std::uint64_t handle) override;
+    std::unique_ptr<NativeWindow> CreateNativeWindow(Form& form, MessageLoop& loop) override;
+    void Wait(MessageLoop& loop, std::optional<Micros> deadline) override;
+    void SetTerminationHandler(std::function<void()> handler) override { terminate = std::move(handler); }
+    TextExtent MeasureText(const Font& font, std::string_view text) override;
+    void DrawText(Surface& surface, const Rect& clip, Point origin, const Font& font,
+                  std::string_view text) override;
+    std::int32_t DefaultFontHeight() override { return 16; }
+
+    // The character height and cell size the text of a font gets here.
+    std::int32_t CharHeight(const Font& font);
+
+    // Asks the program to end, as a host would.
+    void RequestTermination();
+
+    Size screen;
+    Point cursor;
+    bool cursorHidden = false;
+    std::map<std::uint64_t, Rect> foreignWindows;
+    std::deque<std::function<void(MessageLoop&)>> script;
+    std::vector<HeadlessWindow*> windows;
+    std::function<void()> terminate;
+    std::uint64_t nextHandle = 0x400001;
+};
+
+} // namespace fw

@@ -1,0 +1,282 @@
+#include "inifile.h"
+
+#include "exceptions.h"
+#include "text.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fw {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool SameName(std::string_view a, std::string_view b) { return LowerCase(a) == LowerCase(b); }
+
+struct Line {
+    std::string_view text; // without its line ending
+    std::string_view full; // with it
+};
+
+std::vector<Line> SplitLines(std::string_view content) {
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t nl = content.find('\n', start);
+        const std::size_t end = nl == std::string_view::npos ? content.size() : nl + 1;
+        std::string_view full = content.substr(start, end - start);
+        std::string_view text = full;
+        if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        lines.push_back({text, full});
+        start = end;
+    }
+    return lines;
+}
+
+// The section a line opens, if it is a section header.
+bool SectionName(std::string_view text, std::string_view& name) {
+    text = Trim(text);
+    if (text.empty() || text.front() != '[') return false;
+    const auto close = text.find(']');
+    if (close == std::string_view::npos) return false;
+    name = Trim(text.substr(1, close - 1));
+    return true;
+}
+
+bool KeyValue(std::string_view text, std::string_view& key, std::string_view& value) {
+    const auto eq = text.find('=');
+    if (eq == std::string_view::npos) return false;
+    key = Trim(text.substr(0, eq));
+    value = Trim(text.substr(eq + 1));
+    return true;
+}
+
+std::string_view SkipBom(std::string_view content) {
+    if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
+    return content;
+}
+
+bool ReadWhole(const std::string& path, std::string& out) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    out.clear();
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return true;
+}
+
+bool WriteAll(int fd, std::string_view data, off_t at) {
+    while (!data.empty()) {
+        const ssize_t n = pwrite(fd, data.data(), data.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data.remove_prefix(static_cast<std::size_t>(n));
+        at += n;
+    }
+    return true;
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+std::string Directory(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Writes the file through a new file in the same folder, renamed over the old one.
+bool ReplaceFile(const std::string& path, std::string_view content, bool& folderRefused) {
+    struct stat old {};
+    const bool existed = stat(path.c_str(), &old) == 0;
+    const std::string dir = Directory(path);
+    const auto slash = path.find_last_of('/');
+    std::string tmp = dir + "/." + path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0) {
+        folderRefused = errno == EACCES || errno == EPERM;
+        return false;
+    }
+    bool ok = WriteAll(fd, content, 0) && fchmod(fd, existed ? (old.st_mode & 07777) : NewFileMode()) == 0 &&
+              fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) unlink(tmp.c_str());
+    return ok;
+}
+
+// Writes an existing file where it is, for a folder that takes no new files. A
+// failure puts the old content back.
+bool OverwriteFile(const std::string& path, std::string_view content, std::string_view old) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, content, 0) && ftruncate(fd, static_cast<off_t>(content.size())) == 0 &&
+              fsync(fd) == 0;
+    if (!ok) {
+        if (WriteAll(fd, old, 0)) (void)ftruncate(fd, static_cast<off_t>(old.size()));
+        (void)fsync(fd);
+    }
+    ok = close(fd) == 0 && ok;
+    return ok;
+}
+
+// Where a write really goes: the target of a symbolic link, so that the link stays.
+std::string WriteTarget(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char buf[PATH_MAX];
+        if (realpath(path.c_str(), buf)) return buf;
+    }
+    return path;
+}
+
+} // namespace
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool FindIniValue(std::string_view content, std::string_view section, std::string_view key,
+                  std::string& value) {
+    bool inSection = false;
+    for (const Line& line : SplitLines(SkipBom(content))) {
+        std::string_view name;
+        if (SectionName(line.text, name)) {
+            if (inSection) return false; // only the first section of that name counts
+            inSection = SameName(name, section);
+            continue;
+        }
+        std::string_view k, v;
+        if (inSection && KeyValue(line.text, k, v) && SameName(k, key)) {
+            value.assign(v.substr(0, IniFile::kMaxValue));
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string SetIniValue(std::string_view content, std::string_view section, std::string_view key,
+                        std::string_view value) {
+    // A byte-order mark stays where it is and is not part of the first line.
+    const std::string_view bom = content.substr(0, content.size() - SkipBom(content).size());
+    content.remove_prefix(bom.size());
+    const auto lines = SplitLines(content);
+    const std::string eol = content.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+    const auto ending = [](const Line& l) { return l.full.substr(l.text.size()); };
+
+    // Find the first section of that name, the key in it, and its last non-blank line.
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::size_t header = none, keyLine = none, lastLine = none;
+    std::string_view keyText;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view name;
+        if (SectionName(lines[i].text, name)) {
+            if (header != none) break;
+            if (SameName(name, section)) header = lastLine = i;
+            continue;
+        }
+        if (header == none) continue;
+        std::string_view k, v;
+        if (KeyValue(lines[i].text, k, v) && SameName(k, key)) {
+            keyLine = i;
+            keyText = k;
+            break;
+        }
+        if (!Trim(lines[i].text).empty()) lastLine = i;
+    }
+
+    std::string out(bom);
+    if (header == none) {
+        out.append(content);
+        if (!out.empty() && out.back() != '\n') out += eol;
+        return out + "[" + std::string(section) + "]" + eol + std::string(key) + "=" + std::string(value) + eol;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == keyLine) {
+            out += std::string(keyText) + "=" + std::string(value);
+            out += ending(lines[i]);
+            continue;
+        }
+        out += lines[i].full;
+        if (i == lastLine && keyLine == none) {
+            if (ending(lines[i]).empty()) out += eol;
+            out += std::string(key) + "=" + std::string(value) + eol;
+        }
+    }
+    return out;
+}
+
+IniFile::~IniFile() { UpdateFile(); }
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view def) const {
+    std::string content, value;
+    if (ReadWhole(fileName_, content) && FindIniValue(content, section, key, value)) return value;
+    return std::string(def.substr(0, kMaxValue));
+}
+
+std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
+                                  std::int32_t def) const {
+    std::string text = ReadString(section, key, "");
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.replace(0, 2, "$");
+    return StrToIntDef(text, def);
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string target = WriteTarget(fileName_);
+    std::string old;
+    const bool existed = ReadWhole(target, old);
+    // A file we cannot read or may not write is left alone, even where the folder
+    // would let us replace it.
+    if ((!existed && FileExists(target)) || (existed && access(target.c_str(), W_OK) != 0))
+        throw EIniFileException(FormatMessage("Unable to write to %s", fileName_));
+    const std::string next = SetIniValue(old, section, key, value);
+    bool folderRefused = false;
+    bool ok = ReplaceFile(target, next, folderRefused);
+    if (!ok && folderRefused && existed && access(target.c_str(), W_OK) == 0)
+        ok = OverwriteFile(target, next, old);
+    if (!ok) throw EIniFileException(FormatMessage("Unable to write to %s", fileName_));
+    pendingSync_ = true;
+}
+
+void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
+    WriteString(section, key, IntToStr(value));
+}
+
+void IniFile::UpdateFile() {
+    if (!pendingSync_) return;
+    pendingSync_ = false;
+    const int fd = open(Directory(WriteTarget(fileName_)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)fsync(fd);
+    close(fd);
+}
+
+} // namespace fw

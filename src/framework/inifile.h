@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace fw {
+
+// True when a file (not a folder) exists at path.
+bool FileExists(const std::string& path);
+
+// An INI file, read and written a value at a time. Section and key names match
+// without regard to case; blanks around names and values do not count; CRLF and
+// LF lines both read. A write changes only the line of its key (or adds the key,
+// or the section) and keeps every other line as it was. Every write replaces the
+// file as a whole, so the file on disk is always either the old one or the new
+// one, never something in between.
+class IniFile {
+public:
+    explicit IniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    const std::string& FileName() const { return fileName_; }
+
+    // The value's text, at most 2047 characters; def when the key is missing.
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+    // The value as a whole number ("0x" counting as "$"); def when the key is
+    // missing or its text is no whole number.
+    std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const;
+
+    // Raises EIniFileException "Unable to write to <file>" when the file cannot be
+    // written; the file is then left exactly as it was.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+
+    // Makes what was written durable on disk.
+    void UpdateFile();
+
+    static constexpr std::size_t kMaxValue = 2047;
+
+private:
+    std::string fileName_;
+    bool pendingSync_ = false;
+};
+
+// The text of an INI file with one key's value set; the rules of IniFile.
+std::string SetIniValue(std::string_view content, std::string_view section, std::string_view key,
+                        std::string_view value);
+// The value of one key in an INI text, if the key is there.
+bool FindIniValue(std::string_view content, std::string_view section, std::string_view key,
+                  std::string& value);
+
+} // namespace fw

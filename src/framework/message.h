@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace fw {
+
+// A window message as the forms see it: number, two parameters and a result.
+struct Message {
+    std::uint32_t Msg = 0;
+    std::uintptr_t WParam = 0;
+    std::intptr_t LParam = 0;
+    std::intptr_t Result = 0;
+};
+
+inline constexpr std::uint32_t WM_DESTROY = 0x0002;
+inline constexpr std::uint32_t WM_CLOSE = 0x0010;
+inline constexpr std::uint32_t WM_CHAR = 0x0102;
+inline constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;
+inline constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
+
+inline constexpr std::uintptr_t SC_CLOSE = 0xF060;
+
+// Mouse positions travel in LParam as two signed 16-bit client coordinates.
+inline std::intptr_t MakePointParam(std::int32_t x, std::int32_t y) {
+    return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
+                                      static_cast<std::uint32_t>(x & 0xFFFF));
+}
+inline std::int32_t PointParamX(std::intptr_t lp) { return static_cast<std::int16_t>(lp & 0xFFFF); }
+inline std::int32_t PointParamY(std::intptr_t lp) {
+    return static_cast<std::int16_t>((lp >> 16) & 0xFFFF);
+}
+
+// The character a key press yields, if any: the key's text from the platform,
+// reduced to what a Windows keyboard would deliver as a character. Delete yields
+// none there, though some platforms report it as the DEL control character.
+bool KeyCharacter(std::string_view text, char& ch);
+
+} // namespace fw

@@ -1,0 +1,176 @@
+#include "formwidget.h"
+
+#include "../form.h"
+#include "../loop.h"
+#include "../message.h"
+#include "qtbackend_p.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+namespace fw::qt {
+
+FormWidget::FormWidget(Form& form, MessageLoop& loop) : form_(form), loop_(loop) {
+    // Every pixel comes from the form's surface; Qt need not erase anything first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void FormWidget::PostMessage(std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
+    Form* form = &form_;
+    loop_.Post([form, msg, wp, lp] { form->Perform(msg, wp, lp); });
+}
+
+void FormWidget::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    const Surface& s = form_.GetSurface();
+    const QImage image(reinterpret_cast<const uchar*>(s.Data()), s.Width(), s.Height(),
+                       static_cast<qsizetype>(s.Width()) * 4, QImage::Format_RGB32);
+    const QRect inside(0, 0, s.Width(), s.Height());
+    for (const QRect& r : e->region()) {
+        const QRect part = r.intersected(inside);
+        if (!part.isEmpty()) p.drawImage(part.topLeft(), image, part);
+        if (part != r) {
+            // Outside the surface (a window the platform made larger): the form's colour.
+            const QColor erase = QColor::fromRgb(form_.EraseColor());
+            for (const QRect& rest : QRegion(r).subtracted(QRegion(part))) p.fillRect(rest, erase);
+        }
+    }
+}
+
+void FormWidget::resizeEvent(QResizeEvent*) { form_.NativeResized({width(), height()}); }
+
+void FormWidget::keyPressEvent(QKeyEvent* e) {
+    char ch = 0;
+    if (KeyCharacter(e->text().toStdString(), ch)) {
+        PostMessage(WM_CHAR, static_cast<unsigned char>(ch));
+    }
+}
+
+void FormWidget::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    std::uintptr_t keys = 0;
+    if (e->buttons() & Qt::LeftButton) keys |= 0x0001;
+    if (e->buttons() & Qt::RightButton) keys |= 0x0002;
+    if (e->modifiers() & Qt::ShiftModifier) keys |= 0x0004;
+    if (e->modifiers() & Qt::ControlModifier) keys |= 0x0008;
+    if (e->buttons() & Qt::MiddleButton) keys |= 0x0010;
+    PostMessage(WM_MOUSEMOVE, keys, MakePointParam(at.x(), at.y()));
+}
+
+void FormWidget::closeEvent(QCloseEvent* e) {
+    // Whether the window closes is the form's decision, made in its own time.
+    e->ignore();
+    PostMessage(WM_CLOSE);
+}
+
+bool FormWidget::nativeEvent(const QByteArray& type, void* message, qintptr*) {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+    if ((ev->response_type & 0x7F) == XCB_DESTROY_NOTIFY) {
+        const auto* d = reinterpret_cast<const xcb_destroy_notify_event_t*>(ev);
+        if (d->window == static_cast<xcb_window_t>(winId())) PostMessage(WM_DESTROY);
+    }
+    return false;
+}
+
+QtWindow::QtWindow(QtBackend& backend, Form& form, MessageLoop& loop)
+    : backend_(backend), form_(form), widget_(new FormWidget(form, loop)) {
+    ApplyStyle();
+}
+
+QtWindow::~QtWindow() { delete widget_; }
+
+void QtWindow::ApplyStyle() {
+    Qt::WindowFlags flags = Qt::Window;
+    if (form_.Border == BorderStyle::bsNone) {
+        flags |= Qt::FramelessWindowHint;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (form_.BorderIcons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (form_.BorderIcons & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
+        if (form_.BorderIcons & biMaximize) flags |= Qt::WindowMaximizeButtonHint;
+    }
+    if (form_.Style == FormStyle::fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+    widget_->setWindowFlags(flags);
+    widget_->setWindowTitle(QString::fromStdString(form_.Caption));
+}
+
+void QtWindow::Show() {
+    ApplyStyle();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    if (form_.ParentWindow() != 0) {
+        Embed();
+    } else if (form_.State == WindowState::wsMaximized) {
+        // A bare X server has no window manager to maximise for us: cover the
+        // primary screen ourselves, then ask for full screen.
+        widget_->setGeometry(screen);
+        widget_->showFullScreen();
+    } else {
+        const QSize client(form_.ClientWidth(), form_.ClientHeight());
+        if (form_.Border != BorderStyle::bsSizeable) widget_->setFixedSize(client);
+        else widget_->resize(client);
+        switch (form_.WindowPosition) {
+        case Position::poScreenCenter:
+            widget_->move(screen.x() + (screen.width() - client.width()) / 2,
+                          screen.y() + (screen.height() - client.height()) / 2);
+            break;
+        case Position::poDefault: widget_->move(screen.topLeft()); break;
+        case Position::poDesigned: widget_->move(form_.Left(), form_.Top()); break;
+        }
+        widget_->show();
+    }
+    if (activateOnShow_) BringToFront();
+    form_.NativeResized({widget_->width(), widget_->height()});
+}
+
+void QtWindow::Embed() {
+    // Made a child of a window of another program: no frame, at its origin.
+    widget_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    widget_->resize(form_.ClientWidth(), form_.ClientHeight());
+    widget_->winId();
+    if (QWindow* host = QWindow::fromWinId(static_cast<WId>(form_.ParentWindow())))
+        widget_->windowHandle()->setParent(host);
+    widget_->move(0, 0);
+    widget_->show();
+}
+
+void QtWindow::Hide() { widget_->hide(); }
+
+void QtWindow::SetCaption(const std::string& caption) {
+    widget_->setWindowTitle(QString::fromStdString(caption));
+}
+
+void QtWindow::SetClientSize(Size size) {
+    if (form_.Border != BorderStyle::bsSizeable && widget_->isVisible())
+        widget_->setFixedSize(size.Width, size.Height);
+    else widget_->resize(size.Width, size.Height);
+}
+
+void QtWindow::Present(const std::vector<Rect>& dirty) {
+    for (const Rect& r : dirty) widget_->update(r.Left, r.Top, r.Width(), r.Height());
+}
+
+void QtWindow::BringToFront() {
+    if (!widget_->isVisible()) {
+        activateOnShow_ = true;
+        return;
+    }
+    widget_->raise();
+    widget_->activateWindow();
+}
+
+std::uint64_t QtWindow::Handle() const { return static_cast<std::uint64_t>(widget_->winId()); }
+
+} // namespace fw::qt

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "../backend.h"
+
+#include <QWidget>
+
+namespace fw {
+class Form;
+class MessageLoop;
+} // namespace fw
+
+namespace fw::qt {
+
+class QtBackend;
+
+// The Qt window of a form: shows the form's surface and turns the platform's
+// input into the form's messages, which wait in the loop's queue.
+class FormWidget final : public QWidget {
+public:
+    FormWidget(Form& form, MessageLoop& loop);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override;
+
+private:
+    void PostMessage(std::uint32_t msg, std::uintptr_t wp = 0, std::intptr_t lp = 0);
+
+    Form& form_;
+    MessageLoop& loop_;
+};
+
+class QtWindow final : public NativeWindow {
+public:
+    QtWindow(QtBackend& backend, Form& form, MessageLoop& loop);
+    ~QtWindow() override;
+
+    void Show() override;
+    void Hide() override;
+    void SetCaption(const std::string& caption) override;
+    void SetClientSize(Size size) override;
+    void Present(const std::vector<Rect>& dirty) override;
+    void BringToFront() override;
+    std::uint64_t Handle() const override;
+
+private:
+    void ApplyStyle();
+    void Embed();
+
+    QtBackend& backend_;
+    Form& form_;
+    FormWidget* widget_;
+    bool activateOnShow_ = false;
+};
+
+} // namespace fw::qt

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "../backend.h"
+#include "../loop.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <memory>
+
+namespace fw::qt {
+
+class QtBackend final : public Backend {
+public:
+    explicit QtBackend(const char* programName);
+    ~QtBackend() override;
+
+    Size PrimaryScreenSize() override;
+    Point CursorPos() override;
+    void SetCursorHidden(bool hidden) override;
+    Color SystemColor(Color c) override;
+    std::optional<Rect> ForeignWindowRect(std::uint64_t handle) override;
+    std::unique_ptr<NativeWindow> CreateNativeWindow(Form& form, MessageLoop& loop) override;
+    void Wait(MessageLoop& loop, std::optional<Micros> deadline) override;
+    void SetTerminationHandler(std::function<void()> handler) override;
+    TextExtent MeasureText(const Font& font, std::string_view text) override;
+    void DrawText(Surface& surface, const Rect& clip, Point origin, const Font& font,
+                  std::string_view text) override;
+    std::int32_t DefaultFontHeight() override;
+
+    bool OnX11() const;
+
+private:
+    void OnSignal();
+
+    int argc_ = 1;
+    char* argv_[2] = {nullptr, nullptr};
+    std::unique_ptr<QApplication> app_;
+    QTimer wake_;
+    std::unique_ptr<QSocketNotifier> signals_;
+    std::function<void()> terminate_;
+    MessageLoop* loop_ = nullptr;
+    bool cursorHidden_ = false;
+};
+
+QFont ToQFont(const Font& font);
+
+} // namespace fw::qt

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "geometry.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace fw {
+
+// A block of 32-bit pixels, 0x00RRGGBB, rows top first with no padding.
+class Surface {
+public:
+    Surface() = default;
+    Surface(std::int32_t width, std::int32_t height, Color fill = clBlack);
+
+    std::int32_t Width() const { return width_; }
+    std::int32_t Height() const { return height_; }
+    Rect Bounds() const { return {0, 0, width_, height_}; }
+    bool Empty() const { return width_ <= 0 || height_ <= 0; }
+
+    // Keeps what fits of the old pixels; new area is filled with fill.
+    void Resize(std::int32_t width, std::int32_t height, Color fill = clBlack);
+
+    std::uint32_t* Row(std::int32_t y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    const std::uint32_t* Row(std::int32_t y) const {
+        return pixels_.data() + static_cast<std::size_t>(y) * width_;
+    }
+    std::uint32_t Pixel(std::int32_t x, std::int32_t y) const { return Row(y)[x]; }
+    void SetPixel(std::int32_t x, std::int32_t y, std::uint32_t c) { Row(y)[x] = c; }
+    std::uint32_t* Data() { return pixels_.data(); }
+    const std::uint32_t* Data() const { return pixels_.data(); }
+
+private:
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::vector<std::uint32_t> pixels_;
+};
+
+// Raster-operation codes, as the platform numbers them.
+using CopyMode = std::uint32_t;
+inline constexpr CopyMode SRCCOPY = 0x00CC0020;     // S
+inline constexpr CopyMode NOTSRCERASE = 0x001100A6; // NOT (S OR D)
+inline constexpr CopyMode SRCAND = 0x008800C6;      // S AND D
+inline constexpr CopyMode SRCINVERT = 0x00660046;   // S XOR D
+
+// What a raster operation makes of one source and one destination pixel.
+std::uint32_t ApplyRop(CopyMode mode, std::uint32_t src, std::uint32_t dst);
+
+// Fills r (clipped to the surface) with c.
+void FillSurface(Surface& s, const Rect& r, Color c);
+
+// Copies src's rectangle from onto dst at (dstLeft, dstTop) under mode, clipped
+// to both surfaces. Returns the destination rectangle actually written.
+Rect CopySurface(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src,
+                 const Rect& from, CopyMode mode);
+
+} // namespace fw
