@@ -1,6 +1,7 @@
 #include "headless.h"
 
 #include "font.h"
+#include "exceptions.h"
 #include "form.h"
 #include "loop.h"
 #include "surface.h"
@@ -41,6 +42,7 @@ std::optional<Rect> HeadlessBackend::ForeignWindowRect(std::uint64_t handle) {
 }
 
 std::unique_ptr<NativeWindow> HeadlessBackend::CreateNativeWindow(Form& form, MessageLoop&) {
+    if (failWindows) throw Exception("Error creating window");
     return std::make_unique<HeadlessWindow>(*this, form);
 }
 

@@ -75,6 +75,7 @@ public:
     std::deque<std::function<void(MessageLoop&)>> script;
     std::vector<HeadlessWindow*> windows;
     std::function<void()> terminate;
+    bool failWindows = false; // the platform refuses to make windows
     std::uint64_t nextHandle = 0x400001;
 };
 

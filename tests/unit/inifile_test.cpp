@@ -1,0 +1,239 @@
+#include "framework/exceptions.h"
+#include "framework/inifile.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using testutil::ReadFile;
+using testutil::TempDir;
+using testutil::WriteFile;
+
+struct ReadCase {
+    const char* name;
+    const char* content;
+    const char* section;
+    const char* key;
+    const char* text; // what ReadString gives with the default "dflt"
+};
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class IniRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniRead, FindsTheValue) {
+    TempDir dir;
+    WriteFile(dir / "s.ini", GetParam().content);
+    const fw::IniFile ini(dir / "s.ini");
+    EXPECT_EQ(ini.ReadString(GetParam().section, GetParam().key, "dflt"), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IniRead,
+    testing::Values(
+        ReadCase{"Plain", "[A]\nK=v\n", "A", "K", "v"},
+        ReadCase{"NamesIgnoreCase", "[mouse settings]\ntrack=0\n", "MOUSE SETTINGS", "Track", "0"},
+        ReadCase{"BlanksDropped", "  [ A ]  \n  K  =  v w  \n", "A", "K", "v w"},
+        ReadCase{"CrLf", "[A]\r\nK=v\r\nL=w\r\n", "A", "L", "w"},
+        ReadCase{"NoFinalNewline", "[A]\nK=v", "A", "K", "v"},
+        ReadCase{"MissingKey", "[A]\nK=v\n", "A", "L", "dflt"},
+        ReadCase{"MissingSection", "[A]\nK=v\n", "B", "K", "dflt"},
+        ReadCase{"KeyOfAnotherSection", "[A]\nK=v\n[B]\nL=w\n", "A", "L", "dflt"},
+        ReadCase{"FirstSectionWins", "[A]\nK=1\n[A]\nK=2\n", "A", "K", "1"},
+        ReadCase{"FirstKeyWins", "[A]\nK=1\nK=2\n", "A", "K", "1"},
+        ReadCase{"EmptyValue", "[A]\nK=\n", "A", "K", ""},
+        ReadCase{"EqualsInValue", "[A]\nK=a=b\n", "A", "K", "a=b"},
+        ReadCase{"CommentIsNoKey", "[A]\n;K=1\nK=2\n", "A", "K", "2"},
+        ReadCase{"LineWithoutEquals", "[A]\njunk\nK=3\n", "A", "K", "3"},
+        ReadCase{"TextAfterHeader", "[A] ; note\nK=4\n", "A", "K", "4"},
+        ReadCase{"KeyBeforeAnySection", "K=0\n[A]\nK=5\n", "A", "K", "5"},
+        ReadCase{"ByteOrderMark", "\xEF\xBB\xBF[A]\nK=6\n", "A", "K", "6"},
+        ReadCase{"BrokenHeader", "[A\nK=7\n", "A", "K", "dflt"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(IniFile, LongValuesAreCutTo2047Characters) {
+    TempDir dir;
+    WriteFile(dir / "s.ini", "[A]\nK=" + std::string(5000, 'x') + "\n");
+    const fw::IniFile ini(dir / "s.ini");
+    EXPECT_EQ(ini.ReadString("A", "K", ""), std::string(2047, 'x'));
+}
+
+TEST(IniFile, MissingFileGivesDefaults) {
+    TempDir dir;
+    const fw::IniFile ini(dir / "none.ini");
+    EXPECT_EQ(ini.ReadString("A", "K", "d"), "d");
+    EXPECT_EQ(ini.ReadInteger("A", "K", 17), 17);
+    EXPECT_FALSE(testutil::Exists(dir / "none.ini"));
+}
+
+TEST(IniFile, ReadIntegerTakesZeroXAsDollar) {
+    TempDir dir;
+    WriteFile(dir / "s.ini", "[A]\nHex=0x1F\nBig=0X7fffffff\nBare=0x\nWord=abc\n");
+    const fw::IniFile ini(dir / "s.ini");
+    EXPECT_EQ(ini.ReadInteger("A", "Hex", 0), 31);
+    EXPECT_EQ(ini.ReadInteger("A", "Big", 0), 2147483647);
+    EXPECT_EQ(ini.ReadInteger("A", "Bare", -1), -1);
+    EXPECT_EQ(ini.ReadInteger("A", "Word", -2), -2);
+}
+
+TEST(IniFile, WriteChangesOnlyItsLine) {
+    TempDir dir;
+    const std::string before = "; made by hand\r\n[MOUSE SETTINGS]\r\n  track = 1 \r\nOther=x\r\n\r\n[Mine]\r\nZ=9\r\n";
+    WriteFile(dir / "s.ini", before);
+    {
+        fw::IniFile ini(dir / "s.ini");
+        ini.WriteInteger("Mouse Settings", "Track", 0);
+    }
+    EXPECT_EQ(ReadFile(dir / "s.ini"),
+              "; made by hand\r\n[MOUSE SETTINGS]\r\ntrack=0\r\nOther=x\r\n\r\n[Mine]\r\nZ=9\r\n");
+}
+
+TEST(IniFile, NewKeyGoesAfterTheSectionsLastLine) {
+    TempDir dir;
+    WriteFile(dir / "s.ini", "[A]\nK=1\n\n[B]\nL=2\n");
+    fw::IniFile ini(dir / "s.ini");
+    ini.WriteInteger("a", "New", 5);
+    EXPECT_EQ(ReadFile(dir / "s.ini"), "[A]\nK=1\nNew=5\n\n[B]\nL=2\n");
+    ini.WriteInteger("B", "M", -3);
+    EXPECT_EQ(ReadFile(dir / "s.ini"), "[A]\nK=1\nNew=5\n\n[B]\nL=2\nM=-3\n");
+}
+
+TEST(IniFile, NewSectionGoesAtTheEnd) {
+    TempDir dir;
+    WriteFile(dir / "s.ini", "[A]\nK=1"); // no final line ending
+    fw::IniFile ini(dir / "s.ini");
+    ini.WriteInteger("B", "L", 2);
+    EXPECT_EQ(ReadFile(dir / "s.ini"), "[A]\nK=1\n[B]\nL=2\n");
+    EXPECT_EQ(ini.ReadInteger("B", "L", 0), 2);
+}
+
+TEST(IniFile, WhatIsWrittenReadsBack) {
+    TempDir dir;
+    fw::IniFile ini(dir / "s.ini");
+    for (std::int32_t v : {0, 1, -1, 10000, INT32_MIN, INT32_MAX}) {
+        ini.WriteInteger("S", "V", v);
+        EXPECT_EQ(ini.ReadInteger("S", "V", 12345), v);
+    }
+}
+
+TEST(IniFile, ByteOrderMarkStaysAndTheFirstSectionIsFound) {
+    TempDir dir;
+    WriteFile(dir / "s.ini", "\xEF\xBB\xBF[A]\nK=1\n");
+    fw::IniFile ini(dir / "s.ini");
+    ini.WriteInteger("A", "K", 2);
+    EXPECT_EQ(ReadFile(dir / "s.ini"), "\xEF\xBB\xBF[A]\nK=2\n");
+}
+
+TEST(IniFile, WriteKeepsPermissionsAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    WriteFile(dir / "s.ini", "[A]\nK=1\n");
+    chmod((dir / "s.ini").c_str(), 0640);
+    fw::IniFile ini(dir / "s.ini");
+    ini.WriteInteger("A", "K", 2);
+    EXPECT_EQ(testutil::Mode(dir / "s.ini"), 0640);
+    int entries = 0;
+    DIR* d = opendir(dir.path().c_str());
+    while (dirent* e = readdir(d)) {
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++entries;
+    }
+    closedir(d);
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(IniFile, NewFileGetsTheUsualPermissions) {
+    TempDir dir;
+    const mode_t old = umask(022);
+    {
+        fw::IniFile ini(dir / "s.ini");
+        ini.WriteInteger("A", "K", 1);
+    }
+    umask(old);
+    EXPECT_EQ(testutil::Mode(dir / "s.ini"), 0644);
+}
+
+TEST(IniFile, LinkStaysALink) {
+    TempDir dir;
+    WriteFile(dir / "real.ini", "[A]\nK=1\n");
+    ASSERT_EQ(symlink((dir / "real.ini").c_str(), (dir / "s.ini").c_str()), 0);
+    fw::IniFile ini(dir / "s.ini");
+    ini.WriteInteger("A", "K", 2);
+    struct stat st {};
+    lstat((dir / "s.ini").c_str(), &st);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFile(dir / "real.ini"), "[A]\nK=2\n");
+}
+
+TEST(IniFile, MissingFolderRaisesTheError) {
+    TempDir dir;
+    fw::IniFile ini(dir / "no/such/s.ini");
+    try {
+        ini.WriteInteger("A", "K", 1);
+        FAIL() << "no error";
+    } catch (const fw::EIniFileException& e) {
+        EXPECT_EQ(e.Message(), "Unable to write to " + (dir / "no/such/s.ini"));
+    }
+}
+
+TEST(IniFile, ReadOnlyFolderRefusesANewFile) {
+    TempDir dir;
+    const std::string path = dir / "s.ini";
+    chmod(dir.path().c_str(), 0555);
+    const std::string result = testutil::WithoutPrivileges([&] {
+        fw::IniFile ini(path);
+        try {
+            ini.WriteInteger("A", "K", 1);
+        } catch (const fw::EIniFileException& e) {
+            return e.Message();
+        }
+        return std::string("written");
+    });
+    EXPECT_EQ(result, "Unable to write to " + path);
+    EXPECT_FALSE(testutil::Exists(path));
+}
+
+TEST(IniFile, ReadOnlyFolderStillTakesAWritableFileInPlace) {
+    TempDir dir;
+    const std::string path = dir / "s.ini";
+    WriteFile(path, "; keep me\n[A]\nK=1\nLonger=xxxxxxxxxxxxxxxxxxxx\n");
+    chmod(dir.path().c_str(), 0555);
+    const std::string result = testutil::WithoutPrivileges(
+        [&] {
+            fw::IniFile ini(path);
+            try {
+                ini.WriteInteger("A", "Longer", 7);
+            } catch (const fw::EIniFileException& e) {
+                return e.Message();
+            }
+            return std::string("written");
+        },
+        {path});
+    EXPECT_EQ(result, "written");
+    EXPECT_EQ(ReadFile(path), "; keep me\n[A]\nK=1\nLonger=7\n");
+}
+
+TEST(IniFile, ReadOnlyFileIsLeftExactlyAsItWas) {
+    TempDir dir;
+    const std::string path = dir / "s.ini";
+    const std::string before = "[A]\r\nK=1\r\n";
+    WriteFile(path, before);
+    chmod(path.c_str(), 0444);
+    const std::string result = testutil::WithoutPrivileges(
+        [&] {
+            fw::IniFile ini(path);
+            try {
+                ini.WriteInteger("A", "K", 2);
+            } catch (const fw::EIniFileException& e) {
+                return e.Message();
+            }
+            return std::string("written");
+        },
+        {path, dir.path()});
+    EXPECT_EQ(result, "Unable to write to " + path);
+    EXPECT_EQ(ReadFile(path), before);
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/resources.h"
+#include "framework/application.h"
+#include "framework/headless.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testutil {
+
+// A run of the program without a display: a virtual screen, a manual clock and
+// an error box that records what it was asked to show.
+struct TestApp {
+    explicit TestApp(std::string exePath = "/tmp/brindlemoor", std::vector<std::string> args = {},
+                     fw::Size screen = {1024, 768})
+        : backend(screen) {
+        app = std::make_unique<fw::Application>(fw::Application::Parts{
+            backend, clock, box, fw::Arguments(std::move(exePath), args), fw::Resources(EmbeddedResources())});
+    }
+
+    fw::Application& operator*() { return *app; }
+    fw::Application* operator->() { return app.get(); }
+
+    fw::HeadlessBackend backend;
+    fw::ManualClock clock;
+    fw::RecordingErrorBox box;
+    std::unique_ptr<fw::Application> app;
+};
+
+} // namespace testutil
