@@ -1,0 +1,263 @@
+// End-to-end test harness: runs programs against a private Xvfb server and looks at, and
+// pokes, the real X windows they make.
+//
+// Xlib is deliberately not included here (its macros clash with Qt and others); window
+// ids and keysyms are plain integers of the same type Xlib uses.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct _XDisplay;
+
+namespace e2e {
+
+using WindowId = unsigned long;  // same type as Xlib's Window
+using KeySymbol = unsigned long; // same type as Xlib's KeySym: XK_Escape, XK_a, ...
+
+// Environment changes for a child: a value sets the variable, nullopt removes it.
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// Calls `condition` every `interval` until it returns true or `timeout` has passed. Returns
+// whether it became true; it is always called at least once, and once more at the deadline.
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+             std::chrono::milliseconds interval = std::chrono::milliseconds{10});
+
+// A directory under $TMPDIR (or /tmp) removed with everything in it on destruction.
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix = "e2e");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// How a child ended.
+struct ExitStatus {
+    enum class Kind { Exited, Signalled };
+    Kind kind = Kind::Exited;
+    int value = 0; // the exit code, or the number of the signal that killed it
+
+    static constexpr ExitStatus exitCode(int code) { return {Kind::Exited, code}; }
+    static constexpr ExitStatus killedBy(int signal) { return {Kind::Signalled, signal}; }
+    constexpr bool exited() const { return kind == Kind::Exited; }
+    constexpr bool signalled() const { return kind == Kind::Signalled; }
+    std::string describe() const; // "exit code 3", "killed by signal 15 (Terminated)"
+    friend bool operator==(const ExitStatus&, const ExitStatus&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const ExitStatus& status);
+
+// A child process. Its stdin is a connection this object writes to; its stdout and stderr
+// go to files that can be read back at any time. The child gets SIGKILL if this test
+// process dies first.
+class Process {
+public:
+    // Runs `program` (a path, or a name looked up in PATH) with `args` (not counting
+    // argv[0]) and this process's environment changed by `env`. The output files go to
+    // `logDir`, or to a fresh temporary directory that is removed with this object.
+    // Throws std::runtime_error when the program cannot be started.
+    Process(const std::string& program, const std::vector<std::string>& args,
+            const Environment& env = {}, const std::filesystem::path& logDir = {});
+    // Kills a child that is still running (SIGKILL) and reaps it.
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Sends a signal; false when the child has already been reaped.
+    bool signal(int signal);
+    bool running();
+    // The child's end, once it has ended within `timeout`.
+    std::optional<ExitStatus> waitExit(std::chrono::milliseconds timeout);
+    // SIGTERM, then SIGKILL if it has not ended after `grace`; returns how it ended.
+    ExitStatus terminate(std::chrono::milliseconds grace = std::chrono::seconds{5});
+
+    // Writes to the child's stdin; false when the child no longer reads it.
+    bool writeStdin(const std::string& text);
+    void closeStdin();
+
+    std::string readStdout() const;
+    std::string readStderr() const;
+    std::vector<std::string> stdoutLines() const; // complete lines only
+    std::vector<std::string> stderrLines() const;
+    // Waits for a complete stdout line for which `match` is true, and returns it.
+    std::optional<std::string> waitForLine(const std::function<bool(const std::string&)>& match,
+                                           std::chrono::milliseconds timeout) const;
+    // Waits for a complete stdout line equal to `line`, or starting with it when
+    // `prefix` is true.
+    std::optional<std::string> waitForLine(const std::string& line,
+                                           std::chrono::milliseconds timeout,
+                                           bool prefix = false) const;
+
+    // The same for stderr.
+    std::optional<std::string>
+    waitForStderrLine(const std::function<bool(const std::string&)>& match,
+                      std::chrono::milliseconds timeout) const;
+
+    const std::filesystem::path& stdoutPath() const { return stdoutPath_; }
+    const std::filesystem::path& stderrPath() const { return stderrPath_; }
+
+private:
+    bool reap(bool block);
+
+    pid_t pid_ = -1;
+    int stdin_ = -1;
+    std::optional<ExitStatus> status_;
+    std::optional<TempDir> ownDir_;
+    std::filesystem::path stdoutPath_;
+    std::filesystem::path stderrPath_;
+};
+
+// A private X server: Xvfb -displayfd <fd> -screen 0 WxHx24 -noreset -nolisten tcp. It
+// picks a free display number itself. Its output goes to a log file.
+class Xvfb {
+public:
+    // Throws std::runtime_error when the server has not come up within `timeout`.
+    Xvfb(int width, int height, std::chrono::milliseconds timeout = std::chrono::seconds{15});
+    // SIGTERM, then SIGKILL if it is still there after a few seconds.
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    const std::string& display() const { return display_; } // ":N"
+    pid_t pid() const { return pid_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::filesystem::path& logPath() const { return logPath_; }
+    std::string log() const;
+    // For programs run against this server: DISPLAY set, and QT_QPA_PLATFORM,
+    // WAYLAND_DISPLAY and XAUTHORITY removed so that they really use it.
+    Environment environment() const;
+
+private:
+    pid_t pid_ = -1;
+    int width_;
+    int height_;
+    std::string display_;
+    TempDir dir_{"e2e-xvfb"};
+    std::filesystem::path logPath_;
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+struct Rect {
+    int x = 0; // root coordinates of the top-left corner
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const Point& p);
+std::ostream& operator<<(std::ostream& out, const Size& s);
+std::ostream& operator<<(std::ostream& out, const Rect& r);
+
+// A connection to an X display. Calls that act on the server (pointer, keys, destroying
+// windows) wait with XSync until the server has handled them. X errors do not end the
+// program: queries on a window that no longer exists answer as documented below.
+class Display {
+public:
+    // Throws std::runtime_error if the display cannot be opened, or lacks XTEST or XFIXES.
+    explicit Display(const std::string& name);
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    _XDisplay* native() const { return display_; }
+    void sync() const;
+
+    WindowId root() const;
+    Size screenSize() const;
+
+    // ---- windows ----
+    bool exists(WindowId w) const;
+    // Every window whose _NET_WM_PID is `pid`, anywhere in the tree, depth first.
+    std::vector<WindowId> windowsOf(pid_t pid) const;
+    // Those of windowsOf(pid) that are children of the root window.
+    std::vector<WindowId> topLevelWindowsOf(pid_t pid) const;
+    // Waits for a viewable top-level window of `pid`.
+    std::optional<WindowId> waitForWindowOf(pid_t pid, std::chrono::milliseconds timeout) const;
+    bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) const;
+
+    // The area inside the window's border, in root coordinates; nothing if there is no
+    // such window.
+    std::optional<Rect> geometry(WindowId w) const;
+    std::optional<WindowId> parent(WindowId w) const; // nothing if there is no window
+    std::vector<WindowId> children(WindowId w) const; // bottom to top; empty if none
+    bool isViewable(WindowId w) const;                // false if there is no window
+    // Throws std::runtime_error if there is no window.
+    bool isOverrideRedirect(WindowId w) const;
+    // _NET_WM_NAME (UTF-8), or else WM_NAME; empty if neither is set.
+    std::string windowName(WindowId w) const;
+    std::optional<pid_t> windowPid(WindowId w) const;
+    // The atom names in _NET_WM_STATE, e.g. "_NET_WM_STATE_FULLSCREEN".
+    std::vector<std::string> netWmState(WindowId w) const;
+    std::optional<WindowId> inputFocus() const;
+
+    // ---- acting on windows ----
+    void setInputFocus(WindowId w);
+    // What a window manager sends for its close button: WM_PROTOCOLS / WM_DELETE_WINDOW.
+    void sendDeleteWindow(WindowId w);
+    void destroyWindow(WindowId w);
+
+    // ---- screen contents (0x00RRGGBB) ----
+    std::uint32_t pixel(int x, int y) const;
+    // Row-major pixels of the rectangle, which must lie on screen (std::out_of_range if not).
+    std::vector<std::uint32_t> grab(int x, int y, int width, int height) const;
+    std::vector<std::uint32_t> grabScreen() const;
+    // Saves the whole screen as a PNG.
+    void saveScreenshot(const std::filesystem::path& path) const;
+    // True when the cursor image now shown is fully transparent.
+    bool cursorIsHidden() const;
+
+    // ---- input, through XTEST ----
+    Point pointer() const;
+    void movePointer(int x, int y);
+    void click(unsigned button);
+    void buttonDown(unsigned button);
+    void buttonUp(unsigned button);
+    // Presses Shift around keys that need it. Throws std::invalid_argument for a keysym
+    // that no key produces.
+    void keyTap(KeySymbol key);
+    void keyDown(KeySymbol key);
+    void keyUp(KeySymbol key);
+    // XStringToKeysym: "Escape", "a", "space", ...; throws std::invalid_argument if unknown.
+    static KeySymbol keysym(const std::string& name);
+
+private:
+    struct KeyStroke;
+    KeyStroke strokeFor(KeySymbol key) const;
+    unsigned long atom(const char* name) const;
+
+    _XDisplay* display_ = nullptr;
+    std::string name_;
+};
+
+// Saves 0x00RRGGBB pixels as a PNG; throws std::runtime_error on failure.
+void savePng(const std::filesystem::path& path, int width, int height,
+             const std::vector<std::uint32_t>& pixels);
+
+} // namespace e2e

@@ -1,0 +1,91 @@
+#include "internal.h"
+
+#include "bm/png.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+             std::chrono::milliseconds interval) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition()) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return false;
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(interval, deadline - now));
+    }
+}
+
+TempDir::TempDir(const std::string& prefix) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary directory " + pattern + ": " +
+                                 std::strerror(errno));
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string ExitStatus::describe() const {
+    if (exited()) return "exit code " + std::to_string(value);
+    const char* name = strsignal(value);
+    return "killed by signal " + std::to_string(value) +
+           (name ? std::string(" (") + name + ")" : "");
+}
+
+std::ostream& operator<<(std::ostream& out, const ExitStatus& status) {
+    return out << status.describe();
+}
+
+std::ostream& operator<<(std::ostream& out, const Point& p) {
+    return out << '(' << p.x << ", " << p.y << ')';
+}
+
+std::ostream& operator<<(std::ostream& out, const Size& s) {
+    return out << s.width << 'x' << s.height;
+}
+
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+    return out << r.width << 'x' << r.height << '+' << r.x << '+' << r.y;
+}
+
+void savePng(const std::filesystem::path& path, int width, int height,
+             const std::vector<std::uint32_t>& pixels) {
+    bm::png::writeFile(path, bm::png::encodePng(bm::png::Image(width, height, pixels)));
+}
+
+namespace detail {
+
+int openForWriting(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + path.string() + ": " + std::strerror(errno));
+    return fd;
+}
+
+std::string readWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace detail
+
+} // namespace e2e

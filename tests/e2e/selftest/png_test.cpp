@@ -1,0 +1,244 @@
+// The PNG / APNG encoder, checked against Qt's decoder and an independent reader.
+#include "support.h"
+
+#include <random>
+
+namespace selftest {
+namespace {
+
+using bm::png::Image;
+using bm::png::Rect;
+
+// Flat areas, gradients and noise, so that every kind of row filter gets used.
+Image testPicture(int w, int h, unsigned seed) {
+    Image img(w, h);
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p;
+            if (y < h / 4)
+                p = 0x336699;
+            else if (y < h / 2)
+                p = static_cast<std::uint32_t>((x * 255 / std::max(1, w - 1)) << 16 |
+                                               (y * 7 % 256) << 8 | 0x40);
+            else if (y < 3 * h / 4)
+                p = rng() & 0xffffff;
+            else
+                p = (x / 3 + y) % 2 ? 0xffffff : 0x000000;
+            img.at(x, y) = p;
+        }
+    }
+    return img;
+}
+
+TEST(Png, RoundTripsThroughQtAndAnIndependentReader) {
+    const Image picture = testPicture(97, 61, 1);
+    const auto file = bm::png::encodePng(picture);
+    EXPECT_EQ(decodeWithQt(file), picture);
+    const DecodedPng decoded = decodePng(file);
+    EXPECT_FALSE(decoded.animated);
+    EXPECT_EQ(decoded.width, 97);
+    EXPECT_EQ(decoded.height, 61);
+    EXPECT_EQ(decoded.image, picture);
+}
+
+TEST(Png, RoundTripsTinyAndThinImages) {
+    for (const auto& [w, h] : {std::pair{1, 1}, {1, 9}, {9, 1}, {2, 2}, {3, 300}}) {
+        const Image picture = testPicture(w, h, static_cast<unsigned>(w * 31 + h));
+        const auto file = bm::png::encodePng(picture);
+        EXPECT_EQ(decodeWithQt(file), picture) << w << "x" << h;
+        EXPECT_EQ(decodePng(file).image, picture) << w << "x" << h;
+    }
+}
+
+TEST(Png, IsDeterministicAndCarriesOnlyTheNeededChunks) {
+    const Image picture = testPicture(40, 40, 7);
+    const auto a = bm::png::encodePng(picture);
+    const auto b = bm::png::encodePng(picture);
+    EXPECT_EQ(a, b);
+    std::vector<std::string> types;
+    for (const Chunk& c : parseChunks(a))
+        types.push_back(c.type);
+    EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+}
+
+TEST(Png, CompressesFlatScreens) {
+    // A 640x480 screen of one colour is 900 kB raw; deflate at level 9 with good filters
+    // brings it to a tiny fraction of that.
+    const auto file = bm::png::encodePng(Image(640, 480, 0x808080));
+    EXPECT_LT(file.size(), 4000u);
+    EXPECT_EQ(decodeWithQt(file), Image(640, 480, 0x808080));
+}
+
+TEST(Png, RejectsImagesWhosePixelsDoNotMatchTheirSize) {
+    Image bad(4, 4);
+    bad.pixels.pop_back();
+    EXPECT_THROW(bm::png::encodePng(bad), std::invalid_argument);
+    EXPECT_THROW(bm::png::encodePng(Image()), std::invalid_argument);
+    EXPECT_THROW(Image(2, 2, std::vector<std::uint32_t>(3)), std::invalid_argument);
+}
+
+TEST(Png, WriteFileReportsThePathWhenItCannotWrite) {
+    try {
+        bm::png::writeFile("/nonexistent-dir/x.png", {1, 2, 3});
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent-dir/x.png"), std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(ChangedRect, IsEmptyForEqualImagesAndBoundsEveryDifference) {
+    Image a = testPicture(50, 40, 3);
+    Image b = a;
+    EXPECT_EQ(bm::png::changedRect(a, b), std::nullopt);
+    b.at(10, 20) ^= 1;
+    EXPECT_EQ(bm::png::changedRect(a, b), (Rect{10, 20, 1, 1}));
+    b.at(3, 35) ^= 0x10000;
+    b.at(49, 21) ^= 0x100;
+    EXPECT_EQ(bm::png::changedRect(a, b), (Rect{3, 20, 47, 16}));
+    b.at(0, 0) ^= 1;
+    b.at(49, 39) ^= 1;
+    EXPECT_EQ(bm::png::changedRect(a, b), (Rect{0, 0, 50, 40}));
+    EXPECT_THROW(bm::png::changedRect(a, Image(50, 41)), std::invalid_argument);
+}
+
+TEST(ScaleDown, AveragesBoxesPerChannelWithRounding) {
+    Image img(4, 2);
+    // Left box: red 0,0,0,255 -> 63.75 -> 64; green 10,20,30,41 -> 25.25 -> 25.
+    img.at(0, 0) = 0x000a00;
+    img.at(1, 0) = 0x001400;
+    img.at(0, 1) = 0x001e00;
+    img.at(1, 1) = 0xff2900;
+    // Right box: blue 1,2,2,2 -> 1.75 -> 2; red all 200.
+    img.at(2, 0) = 0xc80001;
+    img.at(3, 0) = 0xc80002;
+    img.at(2, 1) = 0xc80002;
+    img.at(3, 1) = 0xc80002;
+    const Image out = bm::png::scaleDown(img, 2);
+    ASSERT_EQ(out.width, 2);
+    ASSERT_EQ(out.height, 1);
+    EXPECT_EQ(out.at(0, 0), 0x401900u);
+    EXPECT_EQ(out.at(1, 0), 0xc80002u);
+}
+
+TEST(ScaleDown, KeepsPartialBoxesAtTheEdges) {
+    Image img(5, 3, 0x101010);
+    img.at(4, 0) = 0x202020; // the right-hand boxes hold only column 4
+    img.at(4, 1) = 0x404040;
+    img.at(4, 2) = 0xffffff;
+    const Image out = bm::png::scaleDown(img, 2);
+    ASSERT_EQ(out.width, 3);
+    ASSERT_EQ(out.height, 2);
+    EXPECT_EQ(out.at(0, 0), 0x101010u);
+    EXPECT_EQ(out.at(2, 0), 0x303030u); // mean of 0x20 and 0x40
+    EXPECT_EQ(out.at(2, 1), 0xffffffu); // only (4, 2)
+    EXPECT_EQ(bm::png::scaleDown(img, 1), img);
+    EXPECT_EQ(bm::png::scaleDown(img, 10), Image(1, 1, bm::png::scaleDown(img, 5).at(0, 0)));
+    EXPECT_THROW(bm::png::scaleDown(img, 0), std::invalid_argument);
+}
+
+// Three frames: a picture, a small change, no change, a change in two far corners.
+std::vector<Image> animation() {
+    std::vector<Image> frames{testPicture(64, 48, 11)};
+    frames.push_back(frames.back());
+    for (int y = 10; y < 14; ++y)
+        for (int x = 20; x < 27; ++x)
+            frames.back().at(x, y) = 0xff0000;
+    frames.push_back(frames.back());
+    frames.push_back(frames.back());
+    frames.back().at(1, 2) = 0x00ff00;
+    frames.back().at(60, 45) = 0x0000ff;
+    return frames;
+}
+
+TEST(Apng, ChunksFollowTheRulesAndFramesCompositeBack) {
+    const std::vector<Image> frames = animation();
+    bm::png::ApngEncoder encoder(64, 48);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        encoder.addFrame(frames[i], static_cast<unsigned>(100 + i));
+    EXPECT_EQ(encoder.frameCount(), frames.size());
+    const auto file = encoder.finish();
+
+    const DecodedPng png = decodePng(file); // checks CRCs, order, sequence numbers, count
+    ASSERT_TRUE(png.animated);
+    EXPECT_EQ(png.numFrames, frames.size());
+    EXPECT_EQ(png.numPlays, 0u);
+    ASSERT_EQ(png.frames.size(), frames.size());
+    EXPECT_TRUE(png.frames[0].isDefaultImage);
+    EXPECT_EQ(png.image, frames[0]);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(png.frames[i].canvas, frames[i]) << "frame " << i;
+        EXPECT_EQ(png.frames[i].delayNum, 100 + i);
+        EXPECT_EQ(png.frames[i].delayDen, 1000u);
+        EXPECT_EQ(png.frames[i].disposeOp, 0);
+        EXPECT_EQ(png.frames[i].blendOp, 0);
+    }
+    // Later frames hold only what changed.
+    EXPECT_EQ(png.frames[0].region, (Rect{0, 0, 64, 48}));
+    EXPECT_EQ(png.frames[1].region, (Rect{20, 10, 7, 4}));
+    EXPECT_EQ(png.frames[2].region, (Rect{0, 0, 1, 1}));
+    EXPECT_EQ(png.frames[3].region, (Rect{1, 2, 60, 44}));
+
+    // Qt shows the first frame.
+    EXPECT_EQ(decodeWithQt(file), frames[0]);
+}
+
+TEST(Apng, SequenceNumbersRunFromZeroWithoutGapsAcrossSplitData) {
+    // Noise does not compress, so these frames need several fdAT chunks each.
+    std::vector<Image> frames(2, Image(400, 400));
+    std::mt19937 rng(5);
+    for (Image& f : frames)
+        for (auto& p : f.pixels)
+            p = rng() & 0xffffff;
+    bm::png::ApngEncoder encoder(400, 400, 3);
+    for (const Image& f : frames)
+        encoder.addFrame(f, 50);
+    const auto file = encoder.finish();
+
+    std::vector<std::uint32_t> sequence;
+    int fdat = 0, idat = 0;
+    for (const Chunk& c : parseChunks(file)) {
+        ASSERT_TRUE(c.crcOk) << c.type;
+        if (c.type == "fcTL" || c.type == "fdAT") sequence.push_back(be32(c.data.data()));
+        fdat += c.type == "fdAT";
+        idat += c.type == "IDAT";
+    }
+    EXPECT_GT(fdat, 1);
+    EXPECT_GT(idat, 1);
+    for (std::size_t i = 0; i < sequence.size(); ++i)
+        EXPECT_EQ(sequence[i], i);
+    const DecodedPng png = decodePng(file);
+    EXPECT_EQ(png.numPlays, 3u);
+    ASSERT_EQ(png.frames.size(), 2u);
+    EXPECT_EQ(png.frames[1].canvas, frames[1]);
+}
+
+TEST(Apng, IsDeterministic) {
+    const std::vector<Image> frames = animation();
+    bm::png::ApngEncoder a(64, 48), b(64, 48);
+    for (const Image& f : frames) {
+        a.addFrame(f, 40);
+        b.addFrame(f, 40);
+    }
+    EXPECT_EQ(a.finish(), b.finish());
+}
+
+TEST(Apng, RejectsFramesOfAnotherSizeAndEmptyAnimations) {
+    bm::png::ApngEncoder encoder(8, 8);
+    EXPECT_THROW(encoder.finish(), std::logic_error);
+    EXPECT_THROW(encoder.addFrame(Image(8, 9), 10), std::invalid_argument);
+    encoder.addFrame(Image(8, 8), 10);
+    EXPECT_NO_THROW(encoder.finish());
+}
+
+TEST(Apng, ClampsLongDelays) {
+    bm::png::ApngEncoder encoder(2, 2);
+    encoder.addFrame(Image(2, 2), 100000);
+    const DecodedPng png = decodePng(encoder.finish());
+    ASSERT_EQ(png.frames.size(), 1u);
+    EXPECT_EQ(png.frames[0].delayNum, 65535u);
+}
+
+} // namespace
+} // namespace selftest

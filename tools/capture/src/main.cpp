@@ -1,0 +1,86 @@
+// bm-capture: saves the screen of an X display as a PNG, or several frames of it as an
+// animated PNG.
+#include "bm/png.h"
+#include "options.h"
+#include "x11_grab.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// Fails early, before any frame is taken, when the output cannot be written. Leaves no
+// empty file behind.
+void checkWritable(const std::string& path) {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(path, ec);
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+    std::fclose(f);
+    if (!existed) std::filesystem::remove(path, ec);
+}
+
+int run(const capture::Options& o) {
+    capture::Screen screen;
+    const bm::png::Rect rect = o.window ? screen.windowRect(*o.window) : screen.bounds();
+    checkWritable(o.out);
+
+    if (!o.animated) {
+        const bm::png::Image image = bm::png::scaleDown(screen.grab(rect), o.scaleDown);
+        if (o.progress) std::cerr << "bm-capture: frame 1/1" << std::endl;
+        bm::png::writeFile(o.out, bm::png::encodePng(image));
+        std::cout << o.out << '\n';
+        return 0;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    const auto interval = std::chrono::milliseconds(o.intervalMs);
+    std::optional<bm::png::ApngEncoder> encoder;
+    int late = 0;
+    const auto start = Clock::now();
+    for (int i = 0; i < o.frames; ++i) {
+        const auto due = start + i * interval;
+        if (Clock::now() > due + interval / 2) ++late;
+        std::this_thread::sleep_until(due);
+        const bm::png::Image frame = bm::png::scaleDown(screen.grab(rect), o.scaleDown);
+        if (!encoder) encoder.emplace(frame.width, frame.height, 0);
+        encoder->addFrame(frame, static_cast<unsigned>(o.intervalMs));
+        if (o.progress) std::cerr << "bm-capture: frame " << i + 1 << '/' << o.frames << std::endl;
+    }
+    if (late > 0)
+        std::cerr << "bm-capture: warning: " << late << " of " << o.frames
+                  << " frames were taken late; the interval is too short for this screen\n";
+    bm::png::writeFile(o.out, encoder->finish());
+    std::cout << o.out << '\n';
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    capture::Options options;
+    try {
+        options = capture::parseOptions(argc, argv);
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "bm-capture: " << e.what() << "\n\n" << capture::usage();
+        return 1;
+    }
+    if (options.help) {
+        std::cout << capture::usage();
+        return 0;
+    }
+    try {
+        return run(options);
+    } catch (const std::exception& e) {
+        std::cerr << "bm-capture: " << e.what() << '\n';
+        return 1;
+    }
+}
