@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "exceptions.h"
+#include "graphics.h"
 #include "text.h"
 
 namespace fw {
@@ -26,6 +27,13 @@ Application::Application(Parts parts)
     : backend_(parts.backend), errorBox_(parts.errorBox), arguments_(std::move(parts.arguments)),
       resources_(parts.resources), loop_(parts.clock), screen_(backend_), mouse_(backend_),
       title_(DefaultTitle(arguments_.ParamStr(0))) {
+    // The icon is part of the program; a damaged one leaves the platform's own.
+    if (resources_.Has("MAINICON")) {
+        try {
+            backend_.SetApplicationIcon(ReadIcon(resources_.Find("MAINICON")));
+        } catch (const Exception&) {
+        }
+    }
     loop_.SetPaintHandler([this] { PaintForms(); });
     loop_.SetExceptionHandler([this](std::exception_ptr e) { HandleException(e); });
     loop_.SetWaiter([this](std::optional<Micros> deadline) { backend_.Wait(loop_, deadline); });

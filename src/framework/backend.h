@@ -17,6 +17,7 @@ class Form;
 class MessageLoop;
 class Surface;
 struct Font;
+struct IconImage;
 
 // A form's window on the platform. The framework decides what the window does;
 // this only carries it out.
@@ -50,6 +51,8 @@ public:
     // The application-wide pointer: hidden or the platform's arrow.
     virtual void SetCursorHidden(bool hidden) = 0;
     virtual Color SystemColor(Color c) = 0;
+    // The icon of every window of the program.
+    virtual void SetApplicationIcon(const IconImage& icon) = 0;
 
     // Creates the form's window, hidden. With a foreign parent the window is made
     // its child; the parent's client size is then available from ParentClientSize.

@@ -3,6 +3,7 @@
 #include "font.h"
 #include "exceptions.h"
 #include "form.h"
+#include "graphics.h"
 #include "loop.h"
 #include "surface.h"
 
@@ -35,6 +36,8 @@ void HeadlessWindow::Present(const std::vector<Rect>& dirty) {
 }
 
 Color HeadlessBackend::SystemColor(Color) { return 0xF0F0F0; }
+
+void HeadlessBackend::SetApplicationIcon(const IconImage& icon) { iconSize = {icon.Width, icon.Height}; }
 
 std::optional<Rect> HeadlessBackend::ForeignWindowRect(std::uint64_t handle) {
     if (auto it = foreignWindows.find(handle); it != foreignWindows.end()) return it->second;

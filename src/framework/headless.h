@@ -53,6 +53,7 @@ public:
     Point CursorPos() override { return cursor; }
     void SetCursorHidden(bool hidden) override { cursorHidden = hidden; }
     Color SystemColor(Color c) override;
+    void SetApplicationIcon(const IconImage& icon) override;
     std::optional<Rect> ForeignWindowRect(std::uint64_t handle) override;
     std::unique_ptr<NativeWindow> CreateNativeWindow(Form& form, MessageLoop& loop) override;
     void Wait(MessageLoop& loop, std::optional<Micros> deadline) override;
@@ -71,6 +72,7 @@ public:
     Size screen;
     Point cursor;
     bool cursorHidden = false;
+    Size iconSize;
     std::map<std::uint64_t, Rect> foreignWindows;
     std::deque<std::function<void(MessageLoop&)>> script;
     std::vector<HeadlessWindow*> windows;

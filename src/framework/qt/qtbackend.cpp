@@ -2,6 +2,7 @@
 
 #include "../font.h"
 #include "../form.h"
+#include "../graphics.h"
 #include "../surface.h"
 #include "formwidget.h"
 #include "qtbackend_p.h"
@@ -9,6 +10,8 @@
 #include <QCursor>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
@@ -110,6 +113,15 @@ void QtBackend::SetCursorHidden(bool hidden) {
 
 Color QtBackend::SystemColor(Color) {
     return QApplication::palette().color(QPalette::Window).rgb() & 0xFFFFFF;
+}
+
+void QtBackend::SetApplicationIcon(const IconImage& icon) {
+    QImage image(icon.Width, icon.Height, QImage::Format_ARGB32);
+    for (std::int32_t y = 0; y < icon.Height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        for (std::int32_t x = 0; x < icon.Width; ++x) row[x] = icon.Argb[static_cast<std::size_t>(y) * icon.Width + x];
+    }
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 
 std::optional<Rect> QtBackend::ForeignWindowRect(std::uint64_t handle) {

@@ -20,6 +20,7 @@ public:
     Point CursorPos() override;
     void SetCursorHidden(bool hidden) override;
     Color SystemColor(Color c) override;
+    void SetApplicationIcon(const IconImage& icon) override;
     std::optional<Rect> ForeignWindowRect(std::uint64_t handle) override;
     std::unique_ptr<NativeWindow> CreateNativeWindow(Form& form, MessageLoop& loop) override;
     void Wait(MessageLoop& loop, std::optional<Micros> deadline) override;

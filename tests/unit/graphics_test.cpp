@@ -1,0 +1,354 @@
+#include "framework/exceptions.h"
+#include "framework/graphics.h"
+#include "framework/image.h"
+#include "framework/surface.h"
+#include "testapp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace {
+
+// --- Raster operations -------------------------------------------------------
+
+struct RopCase {
+    std::uint32_t src, dst, copy, notSrcErase, srcAnd, srcInvert;
+};
+void PrintTo(const RopCase& c, std::ostream* os) { *os << std::hex << c.src << "/" << c.dst; }
+
+class RasterOps : public testing::TestWithParam<RopCase> {};
+
+TEST_P(RasterOps, CombineBitByBit) {
+    const auto& c = GetParam();
+    const std::pair<fw::CopyMode, std::uint32_t> expected[] = {
+        {fw::SRCCOPY, c.copy}, {fw::NOTSRCERASE, c.notSrcErase}, {fw::SRCAND, c.srcAnd}, {fw::SRCINVERT, c.srcInvert}};
+    for (auto [mode, want] : expected) {
+        EXPECT_EQ(fw::ApplyRop(mode, c.src, c.dst), want) << std::hex << mode;
+        // The same through a block copy, wide enough for the vectorised loops.
+        fw::Surface src(37, 3, c.src), dst(37, 3, c.dst);
+        fw::CopySurface(dst, 0, 0, src, src.Bounds(), mode);
+        for (std::int32_t y = 0; y < 3; ++y)
+            for (std::int32_t x = 0; x < 37; ++x) ASSERT_EQ(dst.Pixel(x, y), want) << std::hex << mode;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RasterOps,
+    testing::Values(RopCase{0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000, 0x000000, 0xFFFFFF},
+                    RopCase{0x000000, 0x000000, 0x000000, 0xFFFFFF, 0x000000, 0x000000},
+                    RopCase{0x000000, 0x123456, 0x000000, 0xEDCBA9, 0x000000, 0x123456},
+                    RopCase{0xFFFFFF, 0x123456, 0xFFFFFF, 0x000000, 0x123456, 0xEDCBA9},
+                    RopCase{0xF0F00F, 0x0FF0F0, 0xF0F00F, 0x000F00, 0x00F000, 0xFF00FF},
+                    RopCase{0xB61C00, 0x808080, 0xB61C00, 0x49637F, 0x800000, 0x369C80}));
+
+// A copy done one pixel at a time, the slow and obvious way.
+void ReferenceCopy(fw::Surface& dst, std::int32_t dl, std::int32_t dt, const fw::Surface& src, const fw::Rect& from,
+                   fw::CopyMode mode) {
+    for (std::int32_t y = from.Top; y < from.Bottom; ++y)
+        for (std::int32_t x = from.Left; x < from.Right; ++x) {
+            const std::int32_t tx = dl + x - from.Left, ty = dt + y - from.Top;
+            if (x < 0 || y < 0 || x >= src.Width() || y >= src.Height()) continue;
+            if (tx < 0 || ty < 0 || tx >= dst.Width() || ty >= dst.Height()) continue;
+            dst.SetPixel(tx, ty, fw::ApplyRop(mode, src.Pixel(x, y), dst.Pixel(tx, ty)));
+        }
+}
+
+struct ClipCase {
+    const char* name;
+    std::int32_t left, top;
+};
+void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
+
+class Clipping : public testing::TestWithParam<ClipCase> {};
+
+TEST_P(Clipping, CopiesOnlyWhatLandsOnTheDestination) {
+    fw::Surface src(5, 4);
+    for (std::int32_t y = 0; y < 4; ++y)
+        for (std::int32_t x = 0; x < 5; ++x) src.SetPixel(x, y, static_cast<std::uint32_t>(0x010203 * (1 + x + 5 * y)));
+    for (fw::CopyMode mode : {fw::SRCCOPY, fw::SRCINVERT, fw::NOTSRCERASE}) {
+        fw::Surface got(9, 7, 0x404040), want(9, 7, 0x404040);
+        const fw::Rect wrote = fw::CopySurface(got, GetParam().left, GetParam().top, src, src.Bounds(), mode);
+        ReferenceCopy(want, GetParam().left, GetParam().top, src, src.Bounds(), mode);
+        for (std::int32_t y = 0; y < 7; ++y)
+            for (std::int32_t x = 0; x < 9; ++x) ASSERT_EQ(got.Pixel(x, y), want.Pixel(x, y)) << x << "," << y;
+        EXPECT_EQ(wrote, fw::Intersect(fw::Bounds(GetParam().left, GetParam().top, 5, 4), got.Bounds()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, Clipping,
+                         testing::Values(ClipCase{"Inside", 2, 1}, ClipCase{"OffLeft", -2, 1}, ClipCase{"OffTop", 3, -1},
+                                         ClipCase{"OffRight", 7, 2}, ClipCase{"OffBottom", 3, 5},
+                                         ClipCase{"OffTopLeft", -3, -2}, ClipCase{"OffBottomRight", 6, 5},
+                                         ClipCase{"WhollyLeft", -5, 0}, ClipCase{"WhollyBelow", 0, 7},
+                                         ClipCase{"FarAway", 1000, -1000}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Surface, SourceRectangleIsClippedToTheSource) {
+    fw::Surface src(4, 4, 0xFFFFFF), dst(10, 10);
+    const fw::Rect wrote = fw::CopySurface(dst, 5, 5, src, {-1, -1, 3, 3}, fw::SRCCOPY);
+    EXPECT_EQ(wrote, (fw::Rect{6, 6, 9, 9}));
+    EXPECT_EQ(dst.Pixel(5, 5), 0u);
+    EXPECT_EQ(dst.Pixel(6, 6), 0xFFFFFFu);
+}
+
+TEST(Canvas, RecordsOnlyWhatChangedOnAFormCanvas) {
+    fw::Surface s(100, 50);
+    std::vector<fw::Rect> dirty;
+    fw::Canvas c(s, &dirty);
+    c.Brush.Color = 0x00FF00;
+    c.FillRect({-10, -10, 5, 5});
+    fw::Bitmap b;
+    b.GetSurface() = fw::Surface(20, 20, 0xFFFFFF);
+    c.CopyMode = fw::SRCAND;
+    c.CopyRect({90, 40, 110, 60}, b.Canvas(), {0, 0, 20, 20});
+    ASSERT_EQ(dirty.size(), 2u);
+    EXPECT_EQ(dirty[0], (fw::Rect{0, 0, 5, 5}));
+    EXPECT_EQ(dirty[1], (fw::Rect{90, 40, 100, 50}));
+    EXPECT_EQ(s.Pixel(4, 4), 0x00FF00u);
+    EXPECT_EQ(s.Pixel(5, 5), 0u);
+}
+
+// --- Bitmaps --------------------------------------------------------------------
+
+std::vector<std::uint8_t> MakeDib(std::int32_t w, std::int32_t h, std::uint16_t bits = 8) {
+    const std::size_t stride = ((static_cast<std::size_t>(w) * bits + 31) / 32) * 4;
+    const std::size_t colours = bits <= 8 ? (1u << bits) : 0;
+    std::vector<std::uint8_t> d(40 + colours * 4 + stride * static_cast<std::size_t>(h > 0 ? h : -h));
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) d[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put32(0, 40);
+    put32(4, static_cast<std::uint32_t>(w));
+    put32(8, static_cast<std::uint32_t>(h));
+    d[12] = 1;
+    d[14] = static_cast<std::uint8_t>(bits);
+    for (std::size_t i = 0; i < colours; ++i) put32(40 + i * 4, static_cast<std::uint32_t>(i * 0x010101)); // grey ramp
+    return d;
+}
+
+TEST(Bitmap, ReadsBottomUpRowsThroughThePalette) {
+    auto dib = MakeDib(3, 2);
+    const std::size_t pixels = 40 + 1024;
+    dib[pixels + 0] = 10; // stored first: the bottom row
+    dib[pixels + 4] = 20; // then the top row (rows padded to 4 bytes)
+    dib[pixels + 6] = 255;
+    fw::Bitmap b;
+    b.LoadFromDib(dib);
+    ASSERT_EQ(b.Width(), 3);
+    ASSERT_EQ(b.Height(), 2);
+    EXPECT_EQ(b.GetSurface().Pixel(0, 1), 0x0A0A0Au);
+    EXPECT_EQ(b.GetSurface().Pixel(0, 0), 0x141414u);
+    EXPECT_EQ(b.GetSurface().Pixel(2, 0), 0xFFFFFFu);
+}
+
+struct DamageCase {
+    const char* name;
+    std::size_t at; // byte to change, or the size to cut the data to when value < 0
+    int value;
+};
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedBitmap : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedBitmap, IsRefusedWithTheBitmapMessage) {
+    auto dib = MakeDib(8, 8);
+    if (GetParam().value < 0) dib.resize(GetParam().at);
+    else dib[GetParam().at] = static_cast<std::uint8_t>(GetParam().value);
+    fw::Bitmap b;
+    try {
+        b.LoadFromDib(dib);
+        FAIL() << "accepted";
+    } catch (const fw::EInvalidGraphic& e) {
+        EXPECT_EQ(e.Message(), "Bitmap image is not valid");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedBitmap,
+                         testing::Values(DamageCase{"Empty", 0, -1}, DamageCase{"ShortHeader", 39, -1},
+                                         DamageCase{"ShortPixels", 40 + 1024 + 63, -1},
+                                         DamageCase{"HeaderSize", 0, 12}, DamageCase{"ZeroWidth", 4, 0},
+                                         DamageCase{"Planes", 12, 2}, DamageCase{"OddBits", 14, 7},
+                                         DamageCase{"Compressed", 16, 1}, DamageCase{"TooManyColours", 33, 2}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Bitmap, MissingResourceIsNamed) {
+    fw::Resources none;
+    fw::Bitmap b;
+    try {
+        b.LoadFromResourceName(none, "TEXTY");
+        FAIL() << "found";
+    } catch (const fw::EResNotFound& e) {
+        EXPECT_EQ(e.Message(), "Resource TEXTY not found");
+    }
+}
+
+// --- JPEG -------------------------------------------------------------------------
+
+// A JPEG of w x h: left half red, right half blue, made with libjpeg itself.
+std::vector<std::uint8_t> MakeJpeg(int w, int h) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = static_cast<JDIMENSION>(w);
+    c.image_height = static_cast<JDIMENSION>(h);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
+    for (int x = 0; x < w; ++x) {
+        row[x * 3] = x < w / 2 ? 220 : 0;
+        row[x * 3 + 2] = x < w / 2 ? 0 : 220;
+    }
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<std::uint8_t> data(out, out + size);
+    jpeg_destroy_compress(&c);
+    free(out);
+    return data;
+}
+
+std::string JpegError(int code) { return "JPEG error #" + std::to_string(code); }
+
+TEST(Jpeg, HeaderGivesTheSizeAndPixelsWaitUntilNeeded) {
+    const auto data = MakeJpeg(48, 16);
+    fw::JpegImage j;
+    j.LoadFromBytes(data);
+    EXPECT_EQ(j.Width(), 48);
+    EXPECT_EQ(j.Height(), 16);
+    EXPECT_FALSE(j.Decoded());
+    const fw::Surface& px = j.Pixels();
+    EXPECT_TRUE(j.Decoded());
+    const auto near = [](std::uint32_t got, std::uint32_t want) {
+        for (int s = 0; s < 24; s += 8) {
+            if (std::abs(int((got >> s) & 255) - int((want >> s) & 255)) > 12) return false;
+        }
+        return (got >> 24) == 0;
+    };
+    EXPECT_TRUE(near(px.Pixel(4, 8), 0xDC0000)) << std::hex << px.Pixel(4, 8);
+    EXPECT_TRUE(near(px.Pixel(44, 8), 0x0000DC)) << std::hex << px.Pixel(44, 8);
+}
+
+TEST(Jpeg, CutShortInItsDataFailsWhenDecoded) {
+    auto data = MakeJpeg(64, 64);
+    // Cut halfway through the entropy-coded data that follows the scan header.
+    std::size_t sos = 0;
+    while (!(data[sos] == 0xFF && data[sos + 1] == 0xDA)) ++sos;
+    data.resize(sos + (data.size() - sos) / 2);
+    fw::JpegImage j;
+    j.LoadFromBytes(data); // the header is whole
+    EXPECT_EQ(j.Width(), 64);
+    try {
+        j.Pixels();
+        FAIL() << "decoded";
+    } catch (const fw::EJPEG& e) {
+        EXPECT_EQ(e.Message(), JpegError(JERR_INPUT_EOF));
+    }
+}
+
+TEST(Jpeg, CutShortInItsHeaderFailsWhenLoaded) {
+    auto data = MakeJpeg(64, 64);
+    data.resize(100);
+    fw::JpegImage j;
+    try {
+        j.LoadFromBytes(data);
+        FAIL() << "loaded";
+    } catch (const fw::EJPEG& e) {
+        EXPECT_EQ(e.Message(), JpegError(JERR_INPUT_EOF));
+    }
+}
+
+TEST(Jpeg, NotAJpegAtAll) {
+    const std::vector<std::uint8_t> data = {'B', 'M', 0, 0, 0, 0};
+    fw::JpegImage j;
+    try {
+        j.LoadFromBytes(data);
+        FAIL() << "loaded";
+    } catch (const fw::EJPEG& e) {
+        EXPECT_EQ(e.Message(), JpegError(JERR_NO_SOI));
+    }
+}
+
+TEST(Picture, LayoutDataCarriesTheClassNameAndByteCount) {
+    const auto jpeg = MakeJpeg(20, 10);
+    std::vector<std::uint8_t> data = {10, 'T', 'J', 'P', 'E', 'G', 'I', 'm', 'a', 'g', 'e'};
+    const auto n = static_cast<std::uint32_t>(jpeg.size());
+    for (int i = 0; i < 4; ++i) data.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
+    data.insert(data.end(), jpeg.begin(), jpeg.end());
+    fw::Picture p;
+    p.LoadFromData(data);
+    EXPECT_EQ(p.Width(), 20);
+    EXPECT_EQ(p.Height(), 10);
+    data[11] = static_cast<std::uint8_t>(n + 1); // one byte more than there is
+    EXPECT_THROW(p.LoadFromData(data), fw::EInvalidGraphic);
+}
+
+// --- The image control ---------------------------------------------------------
+
+struct ImageForm : fw::Form {
+    explicit ImageForm(fw::Application& a) : fw::Form(a) {
+        SetDesignClientSize(200, 100);
+        SetColor(fw::clBlack);
+        image = Make<fw::Image>("Image1");
+        image->SetParent(this);
+    }
+    fw::Image* image;
+};
+
+TEST(Image, AutoSizeWithoutAPictureBecomesEmptyWhenMoved) {
+    testutil::TestApp app;
+    ImageForm* f = nullptr;
+    app->CreateForm(f);
+    f->image->SetBounds(0, 120, 691, 173);
+    f->image->SetAutoSize(true);
+    EXPECT_EQ(f->image->Width(), 691); // no picture: nothing changes yet
+    f->image->SetLeft(166);
+    EXPECT_EQ(f->image->Width(), 0);
+    EXPECT_EQ(f->image->Height(), 0);
+    EXPECT_EQ(f->image->Left(), 166);
+}
+
+TEST(Image, AutoSizeTakesThePicturesSize) {
+    testutil::TestApp app;
+    ImageForm* f = nullptr;
+    app->CreateForm(f);
+    f->image->SetAutoSize(true);
+    f->image->SetBounds(40, 0, 5, 5);
+    fw::Bitmap& b = f->image->Picture().Bitmap();
+    b.LoadFromDib(MakeDib(30, 12));
+    EXPECT_EQ(f->image->Width(), 30);
+    EXPECT_EQ(f->image->Height(), 12);
+    f->image->SetBounds(7, 9, 1, 1);
+    EXPECT_EQ(f->image->BoundsRect(), (fw::Rect{7, 9, 37, 21}));
+}
+
+TEST(Image, CenteredPictureIsPaintedAtHalfTheDifference) {
+    testutil::TestApp app;
+    ImageForm* f = nullptr;
+    app->CreateForm(f);
+    auto dib = MakeDib(10, 4, 8);
+    std::fill(dib.begin() + 40 + 1024, dib.end(), 255);
+    f->image->Picture().Bitmap().LoadFromDib(dib);
+    f->image->SetBounds(2, 10, 21, 4); // 11 wider than the picture: 5 to the left
+    f->image->SetCenter(true);
+    f->Show();
+    app->Loop().ProcessPending();
+    const fw::Surface& s = f->GetSurface();
+    EXPECT_EQ(s.Pixel(6, 10), 0u);
+    EXPECT_EQ(s.Pixel(7, 10), 0xFFFFFFu);
+    EXPECT_EQ(s.Pixel(16, 13), 0xFFFFFFu);
+    EXPECT_EQ(s.Pixel(17, 13), 0u);
+}
+
+} // namespace
