@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "raw_client.h"
+
 namespace selftest {
 namespace {
 
@@ -107,6 +109,18 @@ TEST_F(Capture, WritesAnAnimationWhoseFramesShowTheScreenChanging) {
     }
     EXPECT_TRUE(changed);
     EXPECT_EQ(png.frames.back().canvas, after);
+}
+
+TEST_F(Capture, KeepsEveryBitOfEveryChannel) {
+    RawClient client(xvfb().display());
+    const ::Window w = client.create(client.root(), 64, 32, 30, 20);
+    XMapWindow(client.get(), w);
+    client.sync();
+    ASSERT_TRUE(display().waitFor([&] { return display().isViewable(w); }, 10s));
+    const std::string out = (dir / "colour.png").string();
+    auto p = capture({"--out", out, "--window", std::to_string(w)});
+    ASSERT_EQ(p->waitExit(30s), ExitStatus::exitCode(0)) << p->readStderr();
+    EXPECT_EQ(decodeWithQt(readBytes(out)), bm::png::Image(30, 20, RawClient::kBackground));
 }
 
 TEST_F(Capture, FailsClearlyWithoutADisplay) {

@@ -5,43 +5,15 @@
 
 #include <algorithm>
 
+#include "raw_client.h"
+
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 namespace selftest {
 namespace {
 
 using e2e::ExitStatus;
 using e2e::Rect;
-
-// A window made by a connection of the test's own, standing in for another client.
-class RawClient {
-public:
-    explicit RawClient(const std::string& display) : d_(XOpenDisplay(display.c_str())) {
-        if (!d_) throw std::runtime_error("cannot open " + display);
-    }
-    ~RawClient() { XCloseDisplay(d_); }
-    RawClient(const RawClient&) = delete;
-    RawClient& operator=(const RawClient&) = delete;
-
-    ::Window create(::Window parent, int x, int y, int w, int h, bool overrideRedirect = false) {
-        XSetWindowAttributes attrs{};
-        attrs.override_redirect = overrideRedirect ? True : False;
-        attrs.background_pixel = 0x00ff00;
-        const ::Window win = XCreateWindow(
-            d_, parent, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), 0, CopyFromParent,
-            InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
-        XSync(d_, False);
-        return win;
-    }
-    ::Window root() const { return DefaultRootWindow(d_); }
-    Atom atom(const char* name) const { return XInternAtom(d_, name, False); }
-    ::Display* get() const { return d_; }
-    void sync() const { XSync(d_, False); }
-
-private:
-    ::Display* d_;
-};
 
 class Windows : public XTestBase {};
 
@@ -153,7 +125,8 @@ TEST_F(Windows, ChildrenCreatedOrReparentedIntoHostWinAreReported) {
     client.sync();
     EXPECT_TRUE(host.process->waitForLine("child-mapped " + std::to_string(inside), 10s));
     EXPECT_TRUE(display().isViewable(inside));
-    EXPECT_EQ(display().pixel(110, 70), 0x00ff00u);
+    EXPECT_EQ(display().pixel(110, 70), RawClient::kBackground);
+    EXPECT_EQ(display().pixel(159, 109), RawClient::kBackground);
 
     const ::Window adopted = client.create(client.root(), 0, 0, 30, 30);
     XReparentWindow(client.get(), adopted, host.window, 200, 100);

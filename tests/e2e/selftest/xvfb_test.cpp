@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 
 namespace selftest {
@@ -39,7 +40,13 @@ TEST(Xvfb, DestructorEndsTheServer) {
     errno = 0;
     EXPECT_EQ(kill(pid, 0), -1); // ended and reaped
     EXPECT_EQ(errno, ESRCH);
-    EXPECT_THROW(e2e::Display{name}, std::runtime_error);
+    // It was asked to stop, not killed: it removed its lock file. (Another server may
+    // have taken the display number since; then the lock is that server's.)
+    std::ifstream lock("/tmp/.X" + name.substr(1) + "-lock");
+    pid_t owner = -1;
+    if (lock >> owner) {
+        EXPECT_NE(owner, pid) << "the lock file of " << name << " was left";
+    }
 }
 
 TEST(Xvfb, EnvironmentPointsProgramsAtThisServerOnly) {
