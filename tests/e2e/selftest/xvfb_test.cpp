@@ -5,7 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <regex>
 
 namespace selftest {
@@ -40,12 +40,10 @@ TEST(Xvfb, DestructorEndsTheServer) {
     errno = 0;
     EXPECT_EQ(kill(pid, 0), -1); // ended and reaped
     EXPECT_EQ(errno, ESRCH);
-    // It was asked to stop, not killed: it removed its lock file. (Another server may
-    // have taken the display number since; then the lock is that server's.)
-    std::ifstream lock("/tmp/.X" + name.substr(1) + "-lock");
-    pid_t owner = -1;
-    if (lock >> owner) {
-        EXPECT_NE(owner, pid) << "the lock file of " << name << " was left";
+    // It was asked to stop, not killed: it removed its socket. (Another server may have
+    // taken the display number since; then the socket is that server's and answers.)
+    if (std::filesystem::exists("/tmp/.X11-unix/X" + name.substr(1))) {
+        EXPECT_NO_THROW(e2e::Display{name}) << "a dead socket of " << name << " was left";
     }
 }
 
