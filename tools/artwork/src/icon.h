@@ -1,0 +1,20 @@
+// The program icon: a white serif B with a red extruded edge on black.
+#pragma once
+
+#include "formats.h"
+
+#include <QFont>
+#include <QImage>
+
+namespace artwork {
+
+// Sizes of the PNG icons for desktop use.
+inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+// The icon rendered at `size` x `size` as opaque RGB.
+QImage renderIcon(const QFont& font, int size);
+
+// The 32 x 32 icon in iconPalette() for mainicon.ico.
+IndexedImage renderIndexedIcon(const QFont& font);
+
+} // namespace artwork
