@@ -245,7 +245,7 @@ void iBeam(Canvas& c, QPointF a, QPointF b, double width, double far, std::uint6
 
     // Stiffener plates and rivets along both flanges.
     const double pitch = std::max(7.0, width * 0.55);
-    const double rivetR = std::max(0.8, width * 0.055);
+    const double rivetR = std::max(0.9, width * 0.07);
     for (double s = pitch * 0.5; s < len; s += pitch) {
         for (double side : {-1.0 + flange, 1.0 - flange}) {
             const double off = side * width / 2.0;
@@ -404,14 +404,15 @@ QPainterPath torsoPath(const Figure& f, double halfWidth) {
     const double nw = 0.7 * h.rx;
     const double hw = halfWidth;
     QPainterPath p;
+    // Sloping shoulders rounding over into the upper arms, which widen a little downwards.
     p.moveTo(cx - nw, sy - 7 * s);
-    p.cubicTo(cx - nw - 9 * s, sy - 4 * s, cx - hw * 0.6, sy - 2 * s, cx - hw * 0.84, sy + 3 * s);
-    p.cubicTo(cx - hw * 0.98, sy + 6 * s, cx - hw * 1.02, sy + 13 * s, cx - hw, sy + 25 * s);
-    p.lineTo(cx - hw * 1.05, kH + 8);
-    p.lineTo(cx + hw * 1.05, kH + 8);
-    p.lineTo(cx + hw, sy + 25 * s);
-    p.cubicTo(cx + hw * 1.02, sy + 13 * s, cx + hw * 0.98, sy + 6 * s, cx + hw * 0.84, sy + 3 * s);
-    p.cubicTo(cx + hw * 0.6, sy - 2 * s, cx + nw + 9 * s, sy - 4 * s, cx + nw, sy - 7 * s);
+    p.cubicTo(cx - nw - 10 * s, sy - 3 * s, cx - hw * 0.58, sy, cx - hw * 0.8, sy + 5 * s);
+    p.cubicTo(cx - hw * 0.97, sy + 9 * s, cx - hw * 1.01, sy + 18 * s, cx - hw, sy + 32 * s);
+    p.cubicTo(cx - hw * 0.99, sy + 50 * s, cx - hw * 1.04, sy + 70 * s, cx - hw * 1.06, kH + 8);
+    p.lineTo(cx + hw * 1.06, kH + 8);
+    p.cubicTo(cx + hw * 1.04, sy + 70 * s, cx + hw * 0.99, sy + 50 * s, cx + hw, sy + 32 * s);
+    p.cubicTo(cx + hw * 1.01, sy + 18 * s, cx + hw * 0.97, sy + 9 * s, cx + hw * 0.8, sy + 5 * s);
+    p.cubicTo(cx + hw * 0.58, sy, cx + nw + 10 * s, sy - 3 * s, cx + nw, sy - 7 * s);
     p.closeSubpath();
     return p;
 }
@@ -426,7 +427,7 @@ double torsoLight(const Figure& f, double halfWidth, double x, double y) {
     // The arms part from the body a little way below the shoulders.
     if (y > sy + 26 * f.s) {
         for (double side : {-1.0, 1.0}) {
-            light *= 1.0 - 0.35 * blob(u, 0.0, side * 0.74, 0.0, 0.07, 1.0) *
+            light *= 1.0 - 0.55 * blob(u, 0.0, side * 0.74, 0.0, 0.08, 1.0) *
                                smoothstep(sy + 26 * f.s, sy + 40 * f.s, y);
         }
     }
@@ -496,10 +497,10 @@ void paintFigure(Canvas& c, const Figure& f) {
     double cloth = 0.2;
     switch (f.outfit) {
     case Outfit::Leather:
-        cloth = 0.11;
+        cloth = 0.19;
         break;
     case Outfit::Suit:
-        cloth = 0.15;
+        cloth = 0.21;
         break;
     case Outfit::Coat:
         cloth = 0.3;
@@ -514,7 +515,8 @@ void paintFigure(Canvas& c, const Figure& f) {
         [&](double x, double y) {
             double v = cloth * torsoLight(f, hw, x, y);
             const double folds = fractalNoise(f.seed + 4, x / 9.0, y / 22.0, 3);
-            v *= 0.82 + 0.36 * folds;
+            const double creases = fractalNoise(f.seed + 9, x / 4.0, y / 12.0, 2);
+            v *= 0.7 + 0.45 * folds + 0.25 * creases;
             if (f.outfit == Outfit::Leather) {
                 const double u = std::clamp((x - cx) / (hw * 1.05), -0.99, 0.99);
                 const double t = clamp01((y - (sy - 6 * s)) / (28 * s));
@@ -539,11 +541,14 @@ void paintFigure(Canvas& c, const Figure& f) {
         polygon({QPointF(cx - 0.62 * h.rx - 1 * s, sy - 7 * s),
                  QPointF(cx + 0.62 * h.rx + 1 * s, sy - 7 * s), QPointF(cx + openW, sy + openDepth),
                  QPointF(cx - openLeft, sy + openDepth)});
-    double under = 0.85;
+    double under = 0.72;
     if (f.outfit == Outfit::Denim) under = 0.22;
     if (f.outfit == Outfit::Coat) under = 0.42;
     c.paint(opening, [&](double x, double y) {
         double v = under * torsoLight(f, hw, x, y) * 1.1;
+        // Soft folds, and the shade of the neckline just under the throat.
+        v *= 0.85 + 0.3 * fractalNoise(f.seed + 10, x / 6.0, y / 10.0, 2);
+        v *= 1.0 - 0.45 * (1.0 - smoothstep(sy - 7 * s, sy + 1 * s, y));
         if (f.outfit == Outfit::Coat) {
             // Ribbed knit.
             const double rib = 0.5 + 0.5 * valueNoise(f.seed + 6, x / 0.9, y / 40.0);
@@ -697,9 +702,12 @@ void paintFigure(Canvas& c, const Figure& f) {
             fringe.addEllipse(QPointF(px, py), 0.26 * h.rx, 0.2 * h.ry);
         }
         c.paint(fringe, [&](double x, double y) {
-            const Vec3 n = ellipsoidNormal((x - cx) / (1.3 * h.rx), (y - h.cy) / (1.2 * h.ry));
-            const double curls = valueNoise(f.seed + 2, x / 2.3, y / 2.3);
-            return f.hairTone * (0.35 + 0.9 * lambert(n)) * (0.6 + 0.7 * curls);
+            const Vec3 n =
+                ellipsoidNormal((x - cx) / (1.7 * h.rx), (y - (h.cy - 0.2 * h.ry)) / (1.45 * h.ry));
+            const double curls = valueNoise(f.seed + 2, x / 1.8, y / 1.8);
+            const double fine = valueNoise(f.seed + 3, x / 0.9, y / 0.9);
+            return f.hairTone * (0.3 + 0.95 * lambert(n)) * (0.45 + 0.5 * curls + 0.35 * fine) *
+                   0.85;
         });
     }
     if (f.hair == Hair::Hat) {
@@ -756,7 +764,7 @@ void paintFigure(Canvas& c, const Figure& f) {
 
 double toneCurve(double v) {
     v = clamp01(v);
-    return v + 0.6 * v * (1.0 - v) * (v - 0.5);
+    return v + 0.9 * v * (1.0 - v) * (v - 0.5);
 }
 
 } // namespace
@@ -764,7 +772,7 @@ double toneCurve(double v) {
 RgbImage renderPhoto(const QFont& font) {
     Canvas c;
     paintBackground(c);
-    softBlur(c.lum, 2); // the steelwork is behind the focal plane
+    softBlur(c.lum, 1); // the steelwork is behind the focal plane
 
     const Figure band[] = {
         {302, 60, 0.96, 0.06, Hair::Short, Outfit::Suit, true, 0.7, 0.3, 201},
