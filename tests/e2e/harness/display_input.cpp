@@ -5,7 +5,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <cstdio>
 #include <stdexcept>
+#include <string>
 
 namespace e2e {
 
@@ -23,9 +25,10 @@ KeySymbol Display::keysym(const std::string& name) {
 Display::KeyStroke Display::strokeFor(KeySymbol key) const {
     const KeyCode code = XKeysymToKeycode(display_, key);
     if (code == 0) {
-        const char* name = XKeysymToString(key);
-        throw std::invalid_argument("no key produces keysym " +
-                                    std::string(name ? name : std::to_string(key)));
+        // Not XKeysymToString: it leaks the names it makes up for Unicode keysyms.
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "0x%lx", key);
+        throw std::invalid_argument(std::string("no key produces keysym ") + hex);
     }
     int perCode = 0;
     KeySym* syms = XGetKeyboardMapping(display_, code, 1, &perCode);
