@@ -91,7 +91,7 @@ TEST_F(QtWindows, DeleteWindowClosesIt) {
     ASSERT_NE(w, 0u);
     display().sendDeleteWindow(w);
     EXPECT_TRUE(p->waitForLine("closed", 10s));
-    EXPECT_EQ(p->waitExit(10s), ExitStatus::exitCode(0));
+    EXPECT_EQ(p->waitExit(10s), ExitStatus::exitCode(0)) << p->readStderr();
     EXPECT_FALSE(display().exists(w));
     EXPECT_TRUE(display().windowsOf(p->pid()).empty());
 }

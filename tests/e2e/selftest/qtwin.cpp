@@ -53,6 +53,12 @@ private:
 
 } // namespace
 
+// Under LeakSanitizer (the debug build): the D-Bus library that Qt loads keeps a buffer
+// it never frees; that is not ours to find.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
