@@ -17,7 +17,8 @@ const char* usage() {
            "  --frames N         capture N frames into an animated PNG (default 1)\n"
            "  --interval-ms M    milliseconds between frames (default 100)\n"
            "  --scale-down K     shrink every frame by the integer factor K (default 1)\n"
-           "  --window ID        capture only the screen area of this window (decimal or 0x hex)\n"
+           "  --window ID        capture only the screen area of this window (decimal or 0x hex),\n"
+           "                     as it is when the capture starts\n"
            "  --progress         print \"bm-capture: frame I/N\" on stderr as each frame is "
            "taken\n";
 }

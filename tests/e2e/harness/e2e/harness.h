@@ -178,6 +178,8 @@ std::ostream& operator<<(std::ostream& out, const Rect& r);
 // A connection to an X display. Calls that act on the server (pointer, keys, destroying
 // windows) wait with XSync until the server has handled them. X errors do not end the
 // program: queries on a window that no longer exists answer as documented below.
+// Use a Display from one thread only. Where Xlib is included too, write e2e::Display: Xlib
+// has a type of that name in the global namespace.
 class Display {
 public:
     // Throws std::runtime_error if the display cannot be opened, or lacks XTEST or XFIXES.
