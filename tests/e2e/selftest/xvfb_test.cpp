@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 namespace selftest {
@@ -55,6 +56,50 @@ TEST(Xvfb, EnvironmentPointsProgramsAtThisServerOnly) {
     unsetenv("QT_QPA_PLATFORM");
     ASSERT_EQ(p.waitExit(10s), e2e::ExitStatus::exitCode(0));
     EXPECT_EQ(p.readStdout(), xvfb.display() + "|unset\n");
+}
+
+// Puts a stand-in "Xvfb" first in PATH for the life of this object.
+class FakeXvfb {
+public:
+    explicit FakeXvfb(const std::string& script) {
+        const auto path = dir_ / "Xvfb";
+        std::ofstream(path) << "#!/bin/sh\n" << script << "\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        const char* old = std::getenv("PATH");
+        oldPath_ = old ? old : "";
+        setenv("PATH", (dir_.path().string() + ":" + oldPath_).c_str(), 1);
+    }
+    ~FakeXvfb() { setenv("PATH", oldPath_.c_str(), 1); }
+
+private:
+    e2e::TempDir dir_{"e2e-fake-xvfb"};
+    std::string oldPath_;
+};
+
+TEST(Xvfb, ReportsAServerThatFailsWithItsLog) {
+    FakeXvfb fake("echo 'cannot establish any listening sockets' >&2; exit 1");
+    try {
+        e2e::Xvfb xvfb(160, 120);
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("exit code 1"), std::string::npos) << what;
+        EXPECT_NE(what.find("cannot establish any listening sockets"), std::string::npos) << what;
+    }
+}
+
+TEST(Xvfb, GivesUpOnAServerThatNeverAnswersAtTheDeadline) {
+    FakeXvfb fake("exec sleep 30");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(e2e::Xvfb(160, 120, 300ms), std::runtime_error);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 300ms);
+    EXPECT_LT(took, 10s); // the sleeping stand-in was killed, not waited for
+}
+
+TEST(Xvfb, RejectsAnAnswerThatIsNotADisplayNumber) {
+    FakeXvfb fake("echo 'x1' >&3; exec sleep 30");
+    EXPECT_THROW(e2e::Xvfb(160, 120), std::runtime_error);
 }
 
 TEST(Display, ThrowsForADisplayThatDoesNotExist) {

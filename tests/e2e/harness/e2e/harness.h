@@ -67,8 +67,10 @@ std::ostream& operator<<(std::ostream& out, const ExitStatus& status);
 class Process {
 public:
     // Runs `program` (a path, or a name looked up in PATH) with `args` (not counting
-    // argv[0]) and this process's environment changed by `env`. The output files go to
-    // `logDir`, or to a fresh temporary directory that is removed with this object.
+    // argv[0]) and this process's environment changed by `env`. The output files,
+    // <program name>.stdout.log and .stderr.log, go to `logDir` (which two processes of
+    // one program must not share), or to a fresh temporary directory removed with this
+    // object.
     // Throws std::runtime_error when the program cannot be started.
     Process(const std::string& program, const std::vector<std::string>& args,
             const Environment& env = {}, const std::filesystem::path& logDir = {});
@@ -81,7 +83,7 @@ public:
     // Sends a signal; false when the child has already been reaped.
     bool signal(int signal);
     bool running();
-    // The child's end, once it has ended within `timeout`.
+    // How the child ended, if it ends within `timeout`; nothing if it is still running.
     std::optional<ExitStatus> waitExit(std::chrono::milliseconds timeout);
     // SIGTERM, then SIGKILL if it has not ended after `grace`; returns how it ended.
     ExitStatus terminate(std::chrono::milliseconds grace = std::chrono::seconds{5});
