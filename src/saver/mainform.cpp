@@ -1,6 +1,11 @@
 #include "mainform.h"
 
+#include "../app/settingsfile.h"
 #include "../framework/application.h"
+#include "../framework/image.h"
+#include "../framework/label.h"
+#include "../framework/timer.h"
+#include "saverrandom.h"
 
 TSaverState SaverState;
 TMain* Main = nullptr;
@@ -13,6 +18,27 @@ void CaptureStartState(fw::Application& app) {
     SaverState.ScreenWidth = app.Screen().Width();
 }
 
+namespace {
+
+fw::Image* HiddenImage(TMain& form, const char* name, std::int32_t left, std::int32_t top, std::int32_t w,
+                       std::int32_t h) {
+    auto* image = form.Make<fw::Image>(name);
+    image->SetParent(&form);
+    image->SetVisible(false);
+    image->SetBounds(left, top, w, h);
+    image->SetAutoSize(true);
+    return image;
+}
+
+fw::Timer* MakeTimer(TMain& form, const char* name, std::uint32_t interval, void (TMain::*handler)(fw::Component*)) {
+    auto* timer = form.Make<fw::Timer>(name);
+    timer->SetInterval(interval);
+    timer->SetOnTimer([&form, handler, timer] { (form.*handler)(timer); });
+    return timer;
+}
+
+} // namespace
+
 TMain::TMain(fw::Application& app) : fw::Form(app, "Main") {
     Caption = "Main";
     Border = fw::BorderStyle::bsNone;
@@ -21,6 +47,23 @@ TMain::TMain(fw::Application& app) : fw::Form(app, "Main") {
     State = fw::WindowState::wsMaximized;
     SetColor(fw::clBlack);
     SetDesignClientSize(723, 473);
+
+    Image1 = HiddenImage(*this, "Image1", 40, 0, 693, 106);
+    Timer1 = MakeTimer(*this, "Timer1", 25, &TMain::Timer1Timer);
+    Image2 = HiddenImage(*this, "Image2", 0, 120, 691, 173);
+    Timer2 = MakeTimer(*this, "Timer2", 10000, &TMain::Timer2Timer);
+    Image3 = HiddenImage(*this, "Image3", 10, 290, 691, 173);
+    Image3->Picture().LoadFromData(app.Resources().Find("TMAIN.Image3"));
+
+    Label1 = Make<fw::Label>("Label1");
+    Label1->SetParent(this);
+    Label1->SetBounds(16, 10, 670, 109);
+    Label1->SetAnchors(fw::akTop | fw::akRight);
+    Label1->Transparent = true;
+    Label1->SetFont({.Name = "Times New Roman", .Height = -96, .Bold = true, .Color = fw::clWhite});
+    Label1->SetCaption("Brindlemoor");
+    Timer3 = MakeTimer(*this, "Timer3", 1000, &TMain::Timer3Timer);
+
     OnCreate = [this](fw::Component* s) { FormCreate(s); };
     OnShow = [this](fw::Component* s) { FormShow(s); };
     OnKeyPress = [this](fw::Component* s, char& k) { FormKeyPress(s, k); };
@@ -29,10 +72,94 @@ TMain::TMain(fw::Application& app) : fw::Form(app, "Main") {
     };
 }
 
+void TMain::FormCreate(fw::Component*) {
+    SeedSaverRandom(TimeOfDaySeed());
+    App().Screen().SetCursor(fw::crNone);
+    Image1->Picture().Bitmap().LoadFromResourceName(App().Resources(), "TEXTY");
+    ReadSettings();
+    if (SaverState.ShowPicture) Image2->Picture().Bitmap().Assign(*Image3->Picture().GetGraphic());
+    Label1->SetVisible(SaverState.ShowText);
+    App().BringToFront();
+}
+
+void TMain::ReadSettings() {
+    using namespace settings_file;
+    fw::IniFile ini(SettingsFile(App())); // released, and so flushed, however this ends
+    if (!fw::FileExists(ini.FileName())) WriteDefaultSettings(ini);
+
+    if (ini.ReadInteger(kMouse, kTrack, kDefaultTrack) == 1) SaverState.TrackMouse = true;
+    SaverState.MouseSensitivity = std::min(ini.ReadInteger(kMouse, kSensitivity, kDefaultSensitivity), 200);
+    if (LogoShowIsOn(ini.ReadString(kLogo, kShow, kDefaultLogoShowText))) SaverState.ShowLogo = true;
+    // A setting goes into an interval bit for bit: -1 is 4294967295 ms, not a fast timer.
+    Timer1->SetInterval(static_cast<std::uint32_t>(ini.ReadInteger(kLogo, kSpeed, kDefaultLogoSpeed)));
+    if (ini.ReadInteger(kPicture, kShow, kDefaultPictureShow) >= 1) SaverState.ShowPicture = true;
+    Timer2->SetInterval(static_cast<std::uint32_t>(ini.ReadInteger(kPicture, kSpeed, kDefaultPictureSpeed)));
+    if (Timer2->Interval() < 1000) Timer2->SetInterval(1000);
+    if (ini.ReadInteger(kText, kShow, kDefaultTextShow) >= 1) SaverState.ShowText = true;
+    Timer3->SetInterval(static_cast<std::uint32_t>(ini.ReadInteger(kText, kSpeed, kDefaultTextSpeed)));
+    if (Timer3->Interval() < 200) Timer3->SetInterval(200);
+    ini.UpdateFile();
+}
+
+void TMain::FormShow(fw::Component*) {
+    Image2->SetLeft(SaverState.ScreenWidth / 2 - Image2->Width() / 2);
+    Image2->SetTop(SaverState.ScreenHeight / 2 - Image2->Height() / 2);
+}
+
+void TMain::Timer1Timer(fw::Component*) {
+    TSaverState& s = SaverState;
+    fw::Canvas& canvas = Canvas();
+    const std::int32_t w = Image1->Width(), h = Image1->Height();
+    canvas.CopyMode = fw::SRCCOPY;
+    // With the logo's Show setting off the logo keeps its course unseen.
+    if (s.ShowLogo) canvas.FillRect({s.LogoLeft, s.LogoTop, s.LogoLeft + w, s.LogoTop + h});
+
+    Image1->SetTop(s.LogoMovingDown ? s.LogoTop + 2 : s.LogoTop - 1);
+    s.LogoTop = Image1->Top();
+    Image1->SetLeft(s.LogoMovingRight ? s.LogoLeft + 3 : s.LogoLeft - 2);
+    s.LogoLeft = Image1->Left();
+
+    const fw::Rect picture{Image2->Left(), Image2->Top(), Image2->Left() + Image2->Width(),
+                           Image2->Top() + Image2->Height()};
+    if (s.PictureOn) {
+        canvas.CopyRect(picture, Image2->Picture().Bitmap().Canvas(), {0, 0, Image2->Width(), Image2->Height()});
+        canvas.CopyMode = s.PictureCopyMode;
+    } else {
+        canvas.FillRect(picture);
+    }
+    if (s.ShowLogo) {
+        canvas.CopyRect({s.LogoLeft, s.LogoTop, s.LogoLeft + Image1->Width(), s.LogoTop + Image1->Height()},
+                        Image1->Picture().Bitmap().Canvas(), {0, 0, Image1->Width(), Image1->Height()});
+    }
+
+    if (Image1->Top() + Image1->Height() >= s.ScreenHeight) s.LogoMovingDown = false;
+    if (Image1->Left() + Image1->Width() >= s.ScreenWidth) s.LogoMovingRight = false;
+    if (Image1->Top() <= 0) s.LogoMovingDown = true;
+    if (Image1->Left() <= 0) s.LogoMovingRight = true;
+}
+
+void TMain::Timer2Timer(fw::Component*) {
+    SaverState.PictureOn = !SaverState.PictureOn;
+    switch (RandomBelow(4)) {
+    case 0: SaverState.PictureCopyMode = fw::NOTSRCERASE; break;
+    case 1: SaverState.PictureCopyMode = fw::SRCAND; break;
+    default: SaverState.PictureCopyMode = fw::SRCINVERT; break;
+    }
+}
+
+void TMain::Timer3Timer(fw::Component*) {
+    Label1->SetFontSize(RandomBelow(74));
+    Label1->SetTop(RandomBelow(SaverState.ScreenHeight - Label1->Height()));
+    Label1->SetLeft(RandomBelow(SaverState.ScreenWidth - Label1->Width()));
+}
+
 void TMain::FormKeyPress(fw::Component*, char&) { Close(); }
 
-void TMain::FormMouseMove(fw::Component*, std::uint32_t, std::int32_t, std::int32_t) {}
-
-void TMain::FormCreate(fw::Component*) { App().Screen().SetCursor(fw::crNone); }
-
-void TMain::FormShow(fw::Component*) {}
+void TMain::FormMouseMove(fw::Component*, std::uint32_t, std::int32_t X, std::int32_t Y) {
+    const TSaverState& s = SaverState;
+    if (!s.TrackMouse) return;
+    // Wide arithmetic: a huge negative tolerance must not wrap around.
+    const std::int64_t x = X, y = Y, S = s.MouseSensitivity;
+    if (x + S < s.StartCursorX || x - S > s.StartCursorX || y + S < s.StartCursorY || y - S > s.StartCursorY)
+        Close();
+}

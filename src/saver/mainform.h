@@ -7,7 +7,10 @@
 
 namespace fw {
 class Application;
-}
+class Image;
+class Label;
+class Timer;
+} // namespace fw
 
 // What every handler of the saver shares, for the whole run.
 struct TSaverState {
@@ -35,15 +38,30 @@ extern TSaverState SaverState;
 void CaptureStartState(fw::Application& app);
 
 // The full-screen saver: a black, borderless, topmost window over the primary
-// screen.
+// screen, on which the logo bounces, the photograph blinks and the band's name
+// jumps about, until a key or the mouse ends it.
 class TMain : public fw::Form {
 public:
     explicit TMain(fw::Application& app);
 
+    fw::Image* Image1;  // the logo; never shown itself, its bounds are the logo's place
+    fw::Timer* Timer1;  // moves and draws the logo, draws the photograph
+    fw::Image* Image2;  // the photograph as a bitmap, centred on the screen
+    fw::Timer* Timer2;  // switches the photograph on and off
+    fw::Image* Image3;  // the photograph as stored
+    fw::Label* Label1;  // the band's name
+    fw::Timer* Timer3;  // gives the name a new size and place
+
     void FormKeyPress(fw::Component* Sender, char& Key);
     void FormMouseMove(fw::Component* Sender, std::uint32_t Shift, std::int32_t X, std::int32_t Y);
     void FormCreate(fw::Component* Sender);
+    void Timer1Timer(fw::Component* Sender);
+    void Timer2Timer(fw::Component* Sender);
     void FormShow(fw::Component* Sender);
+    void Timer3Timer(fw::Component* Sender);
+
+private:
+    void ReadSettings();
 };
 
 extern TMain* Main;

@@ -197,8 +197,12 @@ protected:
 };
 
 TEST_F(StartUp, EachModeCreatesItsOneFormAsMainForm) {
+    const auto endSoon = [](TestApp& app) {
+        app.backend.script.push_back([&app](fw::MessageLoop&) { app.backend.RequestTermination(); });
+    };
     {
         TestApp app(dir / "brindlemoor", {"/S"});
+        endSoon(app);
         EXPECT_EQ(WinMain(*app), 0);
         ASSERT_NE(Main, nullptr);
         EXPECT_EQ(app->MainForm(), Main);
@@ -209,11 +213,13 @@ TEST_F(StartUp, EachModeCreatesItsOneFormAsMainForm) {
     }
     {
         TestApp app(dir / "brindlemoor", {"/c:77"});
+        endSoon(app);
         EXPECT_EQ(WinMain(*app), 0);
         EXPECT_EQ(app->MainForm(), Sets);
     }
     {
         TestApp app(dir / "brindlemoor", {"/p"});
+        endSoon(app);
         EXPECT_EQ(WinMain(*app), 0);
         EXPECT_EQ(app->MainForm(), Prev);
     }
@@ -234,12 +240,21 @@ TEST_F(StartUp, CloseRequestEndsTheProgramWithZero) {
 }
 
 TEST_F(StartUp, FailureOutsideTheCreationHandlerShowsOneEmptyBox) {
-    TestApp app(dir / "brindlemoor", {"/s"});
-    app.backend.failWindows = true;
+    // A program without its photograph cannot build the saver's window.
+    TestApp app(dir / "brindlemoor", {"/s"}, {1024, 768}, fw::Resources());
     EXPECT_EQ(WinMain(*app), 0);
     ASSERT_EQ(app.box.shown.size(), 1u);
     EXPECT_EQ(app.box.shown[0].Text, "");
     EXPECT_EQ(app.box.shown[0].Caption, "Brindlemoor");
+    EXPECT_FALSE(testutil::Exists(dir / "brindlemoor.ini")); // nothing ran that would write it
+}
+
+TEST_F(StartUp, FailureWhileShowingShowsOneEmptyBox) {
+    TestApp app(dir / "brindlemoor", {"/c"});
+    app.backend.failWindows = true;
+    EXPECT_EQ(WinMain(*app), 0);
+    ASSERT_EQ(app.box.shown.size(), 1u);
+    EXPECT_EQ(app.box.shown[0].Text, "");
 }
 
 } // namespace
