@@ -1,0 +1,50 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+using namespace bm_e2e;
+
+TEST(StartUp, SettingsDialogIsATopLevelWindowThatACloseRequestEnds) {
+    ProgramRun run(800, 600);
+    run.Start({"/c"});
+    const e2e::WindowId w = run.Window();
+    ASSERT_NE(w, 0u);
+    EXPECT_EQ(run.Display().parent(w), run.Display().root());
+    run.Display().sendDeleteWindow(w);
+    EXPECT_EQ(run.Exit(), e2e::ExitStatus::exitCode(0));
+}
+
+TEST(StartUp, SaverInCapitalsCoversTheScreen) {
+    ProgramRun run(640, 480);
+    run.Start({"/S"});
+    const e2e::WindowId w = run.Window();
+    ASSERT_NE(w, 0u);
+    EXPECT_TRUE(run.Display().waitFor(
+        [&] { return run.Display().geometry(w) == e2e::Rect{0, 0, 640, 480}; }, 10s))
+        << *run.Display().geometry(w);
+}
+
+class TerminationSignal : public testing::TestWithParam<int> {};
+
+TEST_P(TerminationSignal, EndsEveryModeWithExitCodeZero) {
+    for (const char* mode : {"/s", "/c", "/p"}) {
+        ProgramRun run(640, 480);
+        run.Start({mode});
+        ASSERT_NE(run.Window(), 0u) << mode;
+        run.Program().signal(GetParam());
+        EXPECT_EQ(run.Exit(), e2e::ExitStatus::exitCode(0)) << mode;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) {
+                             return std::string(info.param == SIGTERM ? "SIGTERM"
+                                                : info.param == SIGINT ? "SIGINT"
+                                                                       : "SIGHUP");
+                         });
+
+} // namespace

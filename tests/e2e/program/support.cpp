@@ -1,0 +1,50 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace bm_e2e {
+
+ProgramRun::ProgramRun(int width, int height)
+    : xvfb_(std::make_unique<e2e::Xvfb>(width, height)), display_(std::make_unique<e2e::Display>(xvfb_->display())) {
+    std::filesystem::copy_file(BM_PROGRAM, dir_ / "brindlemoor");
+    std::filesystem::permissions(dir_ / "brindlemoor", std::filesystem::perms::owner_all);
+}
+
+void ProgramRun::WriteSettings(const std::string& content) {
+    std::ofstream(SettingsPath(), std::ios::binary) << content;
+}
+
+std::string ProgramRun::ReadSettings() const {
+    std::ifstream in(SettingsPath(), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool ProgramRun::SettingsExist() const { return std::filesystem::exists(SettingsPath()); }
+
+void ProgramRun::Start(const std::vector<std::string>& args) {
+    auto env = xvfb_->environment();
+    env.emplace_back("XDG_RUNTIME_DIR", dir_.path().string());
+    program_ = std::make_unique<e2e::Process>((dir_ / "brindlemoor").string(), args, env, dir_.path());
+}
+
+e2e::WindowId ProgramRun::Window(std::chrono::milliseconds timeout) {
+    const auto w = display_->waitForWindowOf(program_->pid(), timeout);
+    if (!w) {
+        ADD_FAILURE() << "no window; the program's errors:\n" << program_->readStderr();
+        return 0;
+    }
+    return *w;
+}
+
+std::optional<e2e::ExitStatus> ProgramRun::Exit(std::chrono::milliseconds timeout) { return program_->waitExit(timeout); }
+
+void ProgramRun::SaveScreen(const std::string& name) const {
+    display_->saveScreenshot(std::filesystem::path(BM_SCREENS) / (name + ".png"));
+}
+
+} // namespace bm_e2e

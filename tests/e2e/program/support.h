@@ -1,0 +1,47 @@
+#pragma once
+
+#include "e2e/harness.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bm_e2e {
+
+using namespace std::chrono_literals;
+
+// The real program on a private X display of a chosen size. Each run gets its
+// own copy of the program in a fresh folder, so that its settings file beside it
+// belongs to that test alone.
+class ProgramRun {
+public:
+    ProgramRun(int width, int height);
+
+    // The settings file the copy will read, written before it starts.
+    void WriteSettings(const std::string& content);
+    std::string ReadSettings() const;
+    bool SettingsExist() const;
+    std::filesystem::path SettingsPath() const { return dir_ / "brindlemoor.ini"; }
+
+    void Start(const std::vector<std::string>& args);
+    e2e::Process& Program() { return *program_; }
+    e2e::Display& Display() { return *display_; }
+    e2e::Xvfb& Server() { return *xvfb_; }
+    // The program's first viewable top-level window; fails the test if none comes.
+    e2e::WindowId Window(std::chrono::milliseconds timeout = 20s);
+    // How the program ended, if it ended within the timeout.
+    std::optional<e2e::ExitStatus> Exit(std::chrono::milliseconds timeout = 10s);
+    // Saves the screen next to the test's output when a test wants to show it.
+    void SaveScreen(const std::string& name) const;
+
+private:
+    e2e::TempDir dir_{"bm-e2e"};
+    std::unique_ptr<e2e::Xvfb> xvfb_;
+    std::unique_ptr<e2e::Display> display_;
+    std::unique_ptr<e2e::Process> program_;
+};
+
+} // namespace bm_e2e
