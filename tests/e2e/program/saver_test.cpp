@@ -1,0 +1,133 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace bm_e2e;
+
+constexpr const char* kSettings = "[MOUSE SETTINGS]\nTrack=1\nSensitivity=5\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
+                                  "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+
+// The saver on a screen of the given size, the pointer put at (300, 200) first.
+struct SaverRun {
+    SaverRun(int w, int h, const std::string& settings = kSettings) : run(w, h) {
+        run.WriteSettings(settings);
+        run.Display().movePointer(300, 200);
+        run.Start({"/s"});
+        window = run.Window();
+    }
+    bool Running(std::chrono::milliseconds wait = 400ms) { return !run.Program().waitExit(wait).has_value(); }
+    ProgramRun run;
+    e2e::WindowId window = 0;
+};
+
+// The longest run of pure white pixels along any of the rows.
+int LongestWhiteRun(const std::vector<std::uint32_t>& px, int w, int h) {
+    int best = 0;
+    for (int y = 0; y < h; ++y) {
+        int run = 0;
+        for (int x = 0; x < w; ++x) {
+            run = px[static_cast<std::size_t>(y) * w + x] == 0xFFFFFF ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+    }
+    return best;
+}
+
+class SaverScreen : public testing::TestWithParam<e2e::Size> {};
+
+TEST_P(SaverScreen, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
+    const auto [w, h] = GetParam();
+    SaverRun saver(w, h);
+    ASSERT_NE(saver.window, 0u);
+    e2e::Display& d = saver.run.Display();
+    EXPECT_TRUE(d.waitFor([&] { return d.geometry(saver.window) == e2e::Rect{0, 0, w, h}; }, 10s));
+    const auto state = d.netWmState(saver.window);
+    EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE"), state.end());
+    EXPECT_TRUE(d.waitFor([&] { return d.cursorIsHidden(); }, 5s));
+
+    // The picture sits in the middle: a grey photograph with some red in it.
+    const int left = w / 2 - 345, top = h / 2 - 86;
+    std::vector<std::uint32_t> screen;
+    int grey = 0, red = 0, total = 0;
+    const bool shown = d.waitFor(
+        [&] {
+            screen = d.grabScreen();
+            grey = red = total = 0;
+            for (int y = std::max(top, 0); y < std::min(top + 173, h); ++y)
+                for (int x = std::max(left, 0); x < std::min(left + 691, w); ++x, ++total) {
+                    const std::uint32_t c = screen[static_cast<std::size_t>(y) * w + x];
+                    const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+                    grey += std::abs(r - g) < 10 && std::abs(g - b) < 10 && r > 24;
+                    red += r > 140 && g < 60 && b < 60;
+                }
+            return grey > total / 2 && red > 300;
+        },
+        10s);
+    saver.run.SaveScreen("saver-" + std::to_string(w) + "x" + std::to_string(h));
+    EXPECT_TRUE(shown) << grey << " grey and " << red << " red of " << total;
+    // Beside the picture, the screen is black.
+    if (left > 2) {
+        EXPECT_EQ(screen[static_cast<std::size_t>(top + 170) * w + left - 2], 0u);
+    }
+    // The logo's white frame: a run of white as wide as the logo.
+    EXPECT_GE(LongestWhiteRun(screen, w, h), 690);
+    EXPECT_TRUE(saver.Running(0ms));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SaverScreen, testing::Values(e2e::Size{1024, 768}, e2e::Size{1280, 1024}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST(SaverInput, KeysWithoutACharacterLeaveItRunningAndALetterEndsIt) {
+    SaverRun saver(800, 600);
+    ASSERT_NE(saver.window, 0u);
+    e2e::Display& d = saver.run.Display();
+    for (e2e::KeySymbol key : {XK_Shift_L, XK_Left, XK_F5, XK_Control_L, XK_Delete}) {
+        d.keyTap(key);
+        EXPECT_TRUE(saver.Running()) << "ended by keysym " << std::hex << key;
+    }
+    d.keyTap(XK_a);
+    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
+}
+
+TEST(SaverInput, EscapeEndsIt) {
+    SaverRun saver(800, 600);
+    ASSERT_NE(saver.window, 0u);
+    saver.run.Display().keyTap(XK_Escape);
+    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
+}
+
+TEST(SaverInput, PointerMayStrayWithinTheToleranceButNotBeyond) {
+    SaverRun saver(800, 600);
+    ASSERT_NE(saver.window, 0u);
+    e2e::Display& d = saver.run.Display();
+    d.movePointer(305, 195);
+    d.movePointer(295, 205);
+    d.click(1); // a click without movement ends nothing
+    EXPECT_TRUE(saver.Running());
+    d.movePointer(306, 200);
+    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
+}
+
+TEST(SaverInput, WithTrackingOffNoMoveEndsIt) {
+    std::string settings = kSettings;
+    settings.replace(settings.find("Track=1"), 7, "Track=0");
+    SaverRun saver(800, 600, settings);
+    ASSERT_NE(saver.window, 0u);
+    e2e::Display& d = saver.run.Display();
+    d.movePointer(700, 500);
+    d.movePointer(0, 0);
+    EXPECT_TRUE(saver.Running());
+    d.keyTap(XK_space);
+    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
+    EXPECT_EQ(saver.run.ReadSettings(), settings);
+}
+
+} // namespace
