@@ -266,6 +266,23 @@ TEST(JpegAssets, PhotoIsGreyExceptTheRedTitle) {
     EXPECT_GT(tones.count(), 150u);
 }
 
+TEST(JpegAssets, PhotoHasDeepBlacksAndBrightHighlights) {
+    // A print with its full range: black clothes, bright sky and lit skin, not a murky grey.
+    const RgbImage photo = test::decodeJpeg(readFile(kAssets / "photo.jpg"));
+    int total = 0, dark = 0, bright = 0;
+    for (int y = 0; y < photo.height; ++y) {
+        if (y >= 112 && y < 160) continue; // the title
+        for (int x = 0; x < photo.width; ++x) {
+            const int v = photo.pixel(x, y)[0];
+            ++total;
+            if (v <= 24) ++dark;
+            if (v >= 230) ++bright;
+        }
+    }
+    EXPECT_GT(dark, total / 25);
+    EXPECT_GT(bright, total / 25);
+}
+
 // Mean absolute difference of luma, (r + 2g + b) / 4, which 4:2:0 chroma sampling leaves alone.
 double meanLumaDifference(const RgbImage& a, const RgbImage& b) {
     double sum = 0.0;
