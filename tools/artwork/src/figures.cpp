@@ -139,6 +139,9 @@ struct Figure {
     double brow;     // thickness of the eyebrows
     double gaze;     // where the eyes look, across
     double stubble;  // darkening of a shaved beard
+    double nose;     // size of the nose
+    double mouth;    // width of the mouth
+    double smile;    // how far the corners of the mouth turn up
     double bodyTurn; // the body turned to our right (+) or left (-)
     double shoulderTilt; // drop of the shoulders to our right, per pixel
     std::uint64_t seed;
@@ -240,8 +243,14 @@ double skullZ(const Head& h, double a, double b) {
     return h.z0 + h.rx * r;
 }
 
+// Height of the line between the lips at face coordinate a: straight, or turned up at the ends.
+double mouthLine(const Figure& f, double a) {
+    const double e = a / (0.28 * f.mouth);
+    return 0.655 - 0.05 * f.smile * e * e;
+}
+
 // The modelling of the face, in units of rx, at face coordinates (a, b).
-double faceRelief(double a, double b) {
+double faceRelief(const Figure& f, double a, double b) {
     double z = 0.0;
     z += 0.045 * ridge(a, b, -0.55, -0.25, 0.55, -0.25, 0.14); // brow ridge
     z += 0.03 * blob(a, b, 0.0, -0.55, 0.7, 0.35);            // forehead
@@ -251,7 +260,7 @@ double faceRelief(double a, double b) {
         z += 0.02 * blob(a, b, side * 0.36, -0.1, 0.17, 0.05);  // upper lid
         z += 0.06 * blob(a, b, side * 0.52, 0.18, 0.32, 0.2);   // cheekbone
         z -= 0.025 * blob(a, b, side * 0.55, 0.52, 0.26, 0.24); // hollow of the cheek
-        z -= 0.02 * blob(a, b, side * 0.24, 0.665, 0.06, 0.05); // corner of the mouth
+        z -= 0.02 * blob(a, b, side * 0.24 * f.mouth, mouthLine(f, side * 0.24 * f.mouth), 0.06, 0.05); // corner of the mouth
     }
     // The sides of the face turn away from its front along a line from the cheekbone down to the
     // chin, and the temples are hollow.
@@ -264,15 +273,16 @@ double faceRelief(double a, double b) {
     }
     // The nose rises from the bridge to the tip, then drops back to the lip.
     double t = 0.0;
-    const double bridge = ridge(a, b, 0.0, -0.08, 0.0, 0.33, 0.11, &t);
-    z += (0.01 + 0.075 * t * t) * bridge;
-    z += 0.06 * blob(a, b, 0.0, 0.36, 0.14, 0.1);     // tip
+    const double bridge = ridge(a, b, 0.0, -0.08, 0.0, 0.33, 0.11 * f.nose, &t);
+    z += (0.01 + 0.075 * t * t) * f.nose * bridge;
+    z += 0.06 * f.nose * blob(a, b, 0.0, 0.36, 0.14 * f.nose, 0.1); // tip
     for (double side : {-1.0, 1.0})
-        z += 0.045 * blob(a, b, side * 0.12, 0.4, 0.1, 0.075); // wing of the nose
-    z -= 0.015 * blob(a, b, 0.0, 0.52, 0.05, 0.06);   // groove above the lip
-    z += 0.018 * blob(a, b, 0.0, 0.615, 0.27, 0.04); // upper lip
-    z += 0.025 * blob(a, b, 0.0, 0.7, 0.22, 0.045);  // lower lip
-    z -= 0.025 * blob(a, b, 0.0, 0.655, 0.28, 0.02); // parting of the lips
+        z += 0.045 * blob(a, b, side * 0.12 * f.nose, 0.4, 0.1, 0.075); // wing of the nose
+    const double m = f.mouth;
+    z -= 0.015 * blob(a, b, 0.0, 0.52, 0.05, 0.06);       // groove above the lip
+    z += 0.018 * blob(a, b, 0.0, 0.615, 0.27 * m, 0.04); // upper lip
+    z += 0.025 * blob(a, b, 0.0, 0.7, 0.22 * m, 0.045);  // lower lip
+    z -= 0.025 * blob(a, b, 0.0, mouthLine(f, a), 0.28 * m, 0.02); // parting of the lips
     z -= 0.025 * blob(a, b, 0.0, 0.8, 0.15, 0.05);   // under the lip
     z += 0.05 * blob(a, b, 0.0, 0.9, 0.25, 0.11);    // chin
     return z;
@@ -294,7 +304,7 @@ void faceMaterial(const Figure& f, double a, double b, Surface& s) {
             const double d = std::abs(b - centre) / thick;
             if (d < 1.0) {
                 const double hairs = 0.55 + 0.45 * valueNoise(f.seed + 21, a * 45.0 + b * 20.0, b * 10.0);
-                alb = mix(alb, f.hairTone * 0.9 + 0.05,
+                alb = mix(alb, f.hairTone * 0.9 + 0.12,
                           (1.0 - d * d) * hairs * smoothstep(0.0, 0.1, u) * smoothstep(1.0, 0.8, u));
             }
         }
@@ -302,31 +312,30 @@ void faceMaterial(const Figure& f, double a, double b, Surface& s) {
             // The visible eye: an almond of white with the iris and the dark line of the lashes.
             const double almond = blob(a, b, ex, ey, 0.135, 0.046);
             if (almond > 0.0) {
-                alb = mix(alb, 0.45, smoothstep(0.0, 0.4, almond));
+                alb = mix(alb, 0.4, smoothstep(0.0, 0.4, almond));
                 const double iris = blob(a, b, ex + f.gaze, ey + 0.006, 0.072, 0.07);
-                alb = mix(alb, 0.09, smoothstep(0.0, 0.35, iris));
+                alb = mix(alb, 0.1, smoothstep(0.0, 0.35, iris));
                 s.gloss = mix(s.gloss, 0.45, almond);
                 s.sharp = mix(s.sharp, 1.0, almond);
             }
             // The upper lid's edge and lashes, heavier towards the outer corner.
             const double lid = blob(a, b, ex + side * 0.015, ey - 0.045, 0.165, 0.024);
             alb = mix(alb, 0.1, 0.65 * smoothstep(0.0, 0.3, lid));
-            const double crease = blob(a, b, ex, ey - 0.11, 0.17, 0.02);
-            alb *= 1.0 - 0.25 * crease;
             const double lower = blob(a, b, ex, ey + 0.062, 0.13, 0.016);
             alb *= 1.0 - 0.35 * lower;
         }
         // Nostrils.
-        alb *= 1.0 - 0.75 * blob(a, b, side * 0.07, 0.445, 0.05, 0.028);
+        alb *= 1.0 - 0.5 * blob(a, b, side * 0.07 * f.nose, 0.445, 0.05, 0.028);
     }
     // Blood under the skin: cheeks, the tip of the nose and the lips come out a little darker.
     for (double side : {-1.0, 1.0})
         alb *= 1.0 - 0.06 * blob(a, b, side * 0.5, 0.35, 0.25, 0.2);
     alb *= 1.0 - 0.05 * blob(a, b, 0.0, 0.36, 0.12, 0.1);
     // The lips are a little darker than the skin, the line between them darker still.
-    const double lips = std::max(blob(a, b, 0.0, 0.615, 0.25, 0.04), blob(a, b, 0.0, 0.7, 0.2, 0.045));
+    const double lips = std::max(blob(a, b, 0.0, 0.615, 0.25 * f.mouth, 0.04),
+                                 blob(a, b, 0.0, 0.7, 0.2 * f.mouth, 0.045));
     alb *= 1.0 - 0.12 * smoothstep(0.0, 0.3, lips);
-    alb *= 1.0 - 0.55 * blob(a, b, 0.0, 0.655, 0.28, 0.016);
+    alb *= 1.0 - 0.55 * blob(a, b, 0.0, mouthLine(f, a), 0.28 * f.mouth, 0.016);
     s.gloss = mix(s.gloss, 0.1, lips);
     // A shadow of beard along the jaw, round the mouth and on the chin.
     if (f.stubble > 0.0) {
@@ -767,15 +776,27 @@ void curlyHair(Relief& r, const Figure& f) {
             mass.addEllipse(c, rr, rr * 0.95);
         }
     }
+    // The face shows below the hairline and inside the curls that fall beside the cheeks.
+    auto hairline = [&](double a, int i) {
+        const double t = std::abs(a);
+        return -0.5 + 0.15 * t * t + 0.4 * smoothstep(0.7, 1.0, t) +
+               0.05 * (latticeValue(f.seed, i, 4) - 0.5);
+    };
+    auto edge = [&](double b) { return 0.9 * (b > 0.0 ? h.faceWidth(b) : 1.0); };
     std::vector<QPointF> face;
     for (int i = 0; i <= 30; ++i) {
-        const double a = -0.98 + 1.96 * i / 30.0;
-        const double t = std::abs(a);
-        face.push_back(h.point(a, -0.5 + 0.15 * t * t + 0.4 * smoothstep(0.7, 1.0, t) +
-                                      0.05 * (latticeValue(f.seed, i, 4) - 0.5)));
+        const double a = -0.9 + 1.8 * i / 30.0;
+        face.push_back(h.point(a, hairline(a, i)));
     }
-    face.push_back(h.point(0.95, 1.2));
-    face.push_back(h.point(-0.95, 1.2));
+    for (int i = 1; i <= 20; ++i) {
+        const double b = mix(hairline(0.9, 30), 1.0, i / 20.0);
+        face.push_back(h.point(edge(b), b));
+    }
+    face.push_back(h.point(0.0, 1.3));
+    for (int i = 20; i >= 1; --i) {
+        const double b = mix(hairline(-0.9, 0), 1.0, i / 20.0);
+        face.push_back(h.point(-edge(b), b));
+    }
     QPainterPath hair = mass.subtracted(polygon(face));
     QPainterPath below;
     below.addRect(QRectF(f.cx - 3 * h.rx, h.point(0, 0.62).y(), 6 * h.rx, 4 * h.ry));
@@ -1246,7 +1267,7 @@ void head(Relief& r, const Figure& f) {
         double a, b;
         h.local(x, y, a, b);
         const double fa = a - h.turn;
-        su.height = skullZ(h, a, b) + h.rx * faceRelief(fa, b) * smoothstep(1.05, 0.85, std::abs(fa));
+        su.height = skullZ(h, a, b) + h.rx * faceRelief(f, fa, b) * smoothstep(1.05, 0.85, std::abs(fa));
         // Skin shines a little on the forehead, the nose and the cheekbones.
         su.gloss = 0.04 + 0.1 * std::max({blob(fa, b, 0.0, -0.5, 0.5, 0.3), blob(fa, b, 0.0, 0.2, 0.12, 0.2),
                                            blob(std::abs(fa), b, 0.5, 0.15, 0.2, 0.12)});
@@ -1292,10 +1313,10 @@ void paintFigure(GrayImage& lum, int super, const Figure& f) {
 void paintBand(GrayImage& lum, int super) {
     // Back row first: the two in the middle stand a step behind.
     const Figure band[] = {
-        {302, 60, 0.96, 0.08, 0.03, Hair::Slick, Outfit::Suit, true, 0.66, 0.12, 0.8, 0.055, 0.0, 0.1, -0.04, 0.02, 201},
-        {506, 57, 0.98, -0.12, -0.04, Hair::Curly, Outfit::Denim, false, 0.6, 0.18, 0.78, 0.06, -0.02, 0.14, 0.06, -0.03, 401},
-        {196, 51, 1.02, 0.12, -0.05, Hair::Long, Outfit::Leather, false, 0.7, 0.1, 0.86, 0.045, 0.02, 0.0, 0.07, 0.04, 101},
-        {402, 50, 1.05, -0.08, 0.02, Hair::Hat, Outfit::Coat, false, 0.64, 0.2, 0.84, 0.055, -0.01, 0.2, -0.05, -0.02, 301},
+        {302, 60, 0.96, 0.08, 0.03, Hair::Slick, Outfit::Suit, true, 0.66, 0.12, 0.8, 0.055, 0.0, 0.1, 1.1, 1.0, 0.0, -0.04, 0.02, 201},
+        {506, 57, 0.98, -0.12, -0.04, Hair::Curly, Outfit::Denim, false, 0.6, 0.18, 0.78, 0.06, -0.02, 0.14, 0.9, 1.1, 0.6, 0.06, -0.03, 401},
+        {196, 51, 1.02, 0.12, -0.05, Hair::Long, Outfit::Leather, false, 0.7, 0.1, 0.86, 0.045, 0.02, 0.0, 0.85, 0.95, 0.3, 0.07, 0.04, 101},
+        {402, 50, 1.05, -0.08, 0.02, Hair::Hat, Outfit::Coat, false, 0.64, 0.2, 0.84, 0.055, -0.01, 0.2, 1.15, 1.05, 0.0, -0.05, -0.02, 301},
     };
     for (const Figure& f : band)
         paintFigure(lum, super, f);
