@@ -53,6 +53,15 @@ int main(int argc, char** argv) {
                                                         {"NOTSRCERASE", fw::NOTSRCERASE}};
     for (auto [name, mode] : ops)
         entries.push_back(Entry{name, [&, mode] { fw::CopySurface(screen, left, top, src, src.Bounds(), mode); }, {}, {}});
+    // What a window's canvas does: the same, writing and reporting only what changes.
+    const std::pair<const char*, fw::CopyMode> tracked[] = {{"SRCINVERT*", fw::SRCINVERT},
+                                                            {"NOTSRCERASE*", fw::NOTSRCERASE}};
+    for (auto [name, mode] : tracked)
+        entries.push_back(Entry{name, [&, mode] { fw::CopyChanged(screen, left, top, src, src.Bounds(), mode); }, {}, {}});
+    entries.push_back(Entry{"fill*", [&] {
+                                fw::FillChanged(screen, fw::Bounds(left, top, src.Width(), src.Height()),
+                                                (screen.Pixel(left, top) + 1) & 0xFFFFFF);
+                            }, {}, {}});
 
     volatile std::uint32_t sink = 0;
     for (int round = -2; round < rounds; ++round) { // two rounds to warm up
@@ -74,6 +83,7 @@ int main(int argc, char** argv) {
     std::printf("logo %dx%d onto a 1920x1080 surface; %d rounds of %d copies each\n\n", src.Width(), src.Height(),
                 rounds, copies);
     std::printf("%-12s %10s %10s %10s\n", "copy", "ns/copy", "ns/pixel", "x memcpy");
+    std::printf("(* the change-tracking forms a window's canvas uses)\n");
     for (const auto& e : entries)
         std::printf("%-12s %10.0f %10.4f %10.2f\n", e.name, Median(e.ns), Median(e.ns) / pixels, Median(e.ratio));
     return 0;

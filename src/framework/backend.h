@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "geometry.h"
+#include "surface.h"
 
 #include <cstdint>
 #include <functional>
@@ -51,6 +52,9 @@ public:
     // The application-wide pointer: hidden or the platform's arrow.
     virtual void SetCursorHidden(bool hidden) = 0;
     virtual Color SystemColor(Color c) = 0;
+    // Where windows keep their pixels: memory the display reads directly, if the
+    // platform has such, or else (nullptr) ordinary memory.
+    virtual PixelAllocator WindowPixelMemory() { return nullptr; }
     // The icon of every window of the program.
     virtual void SetApplicationIcon(const IconImage& icon) = 0;
 

@@ -6,8 +6,8 @@
 
 namespace fw {
 
-// Draws on a surface. A form's canvas also records what it changed, so that
-// only that is put on the screen.
+// Draws on a surface. A form's canvas also records what it changed, pixel for
+// pixel, so that only that is put on the screen again.
 class Canvas {
 public:
     explicit Canvas(Surface& surface, std::vector<Rect>* dirty = nullptr)
@@ -27,11 +27,26 @@ public:
 
     Surface& GetSurface() const { return *surface_; }
 
+    // Around writes made to the surface by other means (the paint cycle): they
+    // keep the last copy standing only where they stay out of it.
+    void BeforeWrite();
+    void AfterWrite(const Rect& r);
+
 private:
     void MarkDirty(const Rect& r);
 
     Surface* surface_;
     std::vector<Rect>* dirty_;
+
+    // The last plain copy onto a form's surface. The same copy again, onto pixels
+    // nothing has written since, changes nothing and is skipped: the photograph,
+    // copied every tick, costs nothing while nothing crosses it.
+    struct LastCopy {
+        const Surface* source = nullptr;
+        std::uint64_t sourceVersion = 0;
+        Rect from, to;
+        std::uint64_t version = 0; // the surface's version once it was done
+    } last_;
 };
 
 } // namespace fw

@@ -45,6 +45,13 @@ bool Control::Showing() const {
     return true;
 }
 
+bool Control::HasWindowedControls() const {
+    for (const Control* c : children_) {
+        if (c->IsWindowed() || c->HasWindowedControls()) return true;
+    }
+    return false;
+}
+
 void Control::InvalidateFormRect(const Rect& formRect) {
     if (!IsGraphic() || !Showing()) return;
     if (Form* f = ParentForm()) f->InvalidateRect(formRect);

@@ -51,6 +51,10 @@ public:
     bool Showing() const;
 
     virtual bool IsGraphic() const { return false; }
+    // Has a window of its own on the platform (a button, an edit field).
+    virtual bool IsWindowed() const { return false; }
+    // This control or one inside it is windowed.
+    bool HasWindowedControls() const;
     // Draws the control; clip is in form coordinates and lies inside FormRect().
     virtual void Paint(Canvas& /*canvas*/, const Rect& /*clip*/) {}
     // Asks the form to repaint the control's rectangle.

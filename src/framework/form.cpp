@@ -5,7 +5,8 @@
 namespace fw {
 
 Form::Form(Application& app, std::string name)
-    : Control(app, nullptr, std::move(name)), canvas_(surface_, &dirty_) {
+    : Control(app, nullptr, std::move(name)), surface_(0, 0, clBlack, app.GetBackend().WindowPixelMemory()),
+      canvas_(surface_, &dirty_) {
     WindowProc = [this](Message& m) { WndProc(m); };
     canvas_.Brush.Color = EraseColor();
     SetVisible(false); // a form shows when it is told to, or when its layout says so
@@ -85,16 +86,46 @@ void Form::PaintPending() {
     std::vector<Rect> work;
     work.swap(invalid_);
     // Painting draws with the form's own settings, whatever a handler left.
-    fw::Canvas painter(surface_, &dirty_);
+    fw::Canvas painter(surface_);
     painter.Brush.Color = EraseColor();
     for (const Rect& r : work) {
+        canvas_.BeforeWrite();
         painter.FillRect(r);
         PaintTree(*this, painter, r);
+        dirty_.push_back(r);
+        canvas_.AfterWrite(r);
     }
 }
 
+namespace {
+
+std::int64_t Area(const Rect& r) { return std::int64_t{r.Width()} * r.Height(); }
+
+// Rectangles that mostly cover each other (the logo's old and new places, say)
+// go out as one, so that no pixel is put on the screen twice.
+void Coalesce(std::vector<Rect>& rects) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                const Rect& a = rects[i];
+                const Rect& b = rects[j];
+                const Rect u{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                             std::max(a.Bottom, b.Bottom)};
+                if (Area(u) <= Area(a) + Area(b)) {
+                    rects[i] = u;
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+            }
+    }
+}
+
+} // namespace
+
 void Form::PresentDirty() {
     if (dirty_.empty()) return;
+    Coalesce(dirty_);
     if (native_ && shown_) native_->Present(dirty_);
     dirty_.clear();
 }

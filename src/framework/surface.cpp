@@ -9,12 +9,70 @@ namespace {
 constexpr std::uint32_t kRgb = 0x00FFFFFF;
 } // namespace
 
-Surface::Surface(std::int32_t width, std::int32_t height, Color fill)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      pixels_(static_cast<std::size_t>(width_) * height_, fill & kRgb) {}
+namespace {
+// The source of surface versions; the program draws on one thread.
+std::uint64_t lastVersion = 0;
+} // namespace
+
+void Surface::Touch() { version_ = ++lastVersion; }
+
+Surface::Surface(std::int32_t width, std::int32_t height, Color fill, PixelAllocator allocator)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), allocator_(std::move(allocator)),
+      version_(++lastVersion) {
+    const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    if (allocator_ && count > 0) memory_ = allocator_(count);
+    if (memory_) {
+        data_ = memory_->Pixels();
+        std::fill_n(data_, count, fill & kRgb);
+    } else {
+        heap_.assign(count, fill & kRgb);
+        data_ = heap_.data();
+    }
+}
+
+// A copy always lives in ordinary memory.
+void Surface::CopyPixels(const Surface& other) {
+    width_ = other.width_;
+    height_ = other.height_;
+    memory_.reset();
+    allocator_ = nullptr;
+    heap_.assign(other.data_, other.data_ + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    data_ = heap_.data();
+}
+
+Surface::Surface(const Surface& other) : version_(++lastVersion) { CopyPixels(other); }
+
+Surface& Surface::operator=(const Surface& other) {
+    if (this != &other) CopyPixels(other);
+    Touch();
+    return *this;
+}
+
+Surface::Surface(Surface&& other) noexcept
+    : width_(other.width_), height_(other.height_), heap_(std::move(other.heap_)), memory_(std::move(other.memory_)),
+      allocator_(std::move(other.allocator_)), data_(other.data_), version_(++lastVersion) {
+    other.width_ = other.height_ = 0;
+    other.data_ = nullptr;
+    other.Touch();
+}
+
+Surface& Surface::operator=(Surface&& other) noexcept {
+    if (this == &other) return *this;
+    width_ = other.width_;
+    height_ = other.height_;
+    heap_ = std::move(other.heap_);
+    memory_ = std::move(other.memory_);
+    allocator_ = std::move(other.allocator_);
+    data_ = other.data_;
+    other.width_ = other.height_ = 0;
+    other.data_ = nullptr;
+    other.Touch();
+    Touch();
+    return *this;
+}
 
 void Surface::Resize(std::int32_t width, std::int32_t height, Color fill) {
-    Surface next(width, height, fill);
+    Surface next(width, height, fill, allocator_);
     const std::int32_t w = std::min(width_, next.width_);
     const std::int32_t h = std::min(height_, next.height_);
     for (std::int32_t y = 0; y < h; ++y) std::memcpy(next.Row(y), Row(y), sizeof(std::uint32_t) * w);
@@ -51,36 +109,121 @@ void Blit(Surface& dst, const Surface& src, const Rect& to, std::int32_t sx, std
     }
 }
 
+// The same, but writing only the span of each row that the operation changes,
+// and telling which rectangle that came to. The spans are found a block at a
+// time from either end; a block is a fixed-size loop the compiler vectorises.
+constexpr std::int32_t kBlock = 16;
+
+// Nothing to tell a row apart from its copy in advance: every row is examined.
+constexpr auto kAnyRow = [](std::int32_t, const std::uint32_t*) { return true; };
+
+template <class RowOp, class MayChange = decltype(kAnyRow)>
+Rect ApplyChanged(Surface& dst, const Rect& to, RowOp rowOp, MayChange mayChange = kAnyRow) {
+    const std::int32_t w = to.Width();
+    Rect changed{};
+    bool any = false;
+    for (std::int32_t y = 0; y < to.Height(); ++y) {
+        std::uint32_t* d = dst.Row(to.Top + y) + to.Left;
+        if (!mayChange(y, d)) continue;
+        const auto op = rowOp(y);
+        const auto differs = [&](std::int32_t from, std::int32_t end) {
+            std::uint32_t diff = 0;
+            for (std::int32_t x = from; x < end; ++x) diff |= op(x, d[x]) ^ d[x];
+            return diff != 0;
+        };
+        std::int32_t first = 0;
+        while (first < w && !differs(first, std::min(first + kBlock, w))) first += kBlock;
+        if (first >= w) continue;
+        std::int32_t end = w;
+        while (end - kBlock > first && !differs(end - kBlock, end)) end -= kBlock;
+        for (std::int32_t x = first; x < end; ++x) d[x] = op(x, d[x]);
+        const Rect row{to.Left + first, to.Top + y, to.Left + end, to.Top + y + 1};
+        if (!any) changed = row;
+        changed = {std::min(changed.Left, row.Left), std::min(changed.Top, row.Top), std::max(changed.Right, row.Right),
+                   row.Bottom};
+        any = true;
+    }
+    return changed;
+}
+
+// Where a copy lands once clipped to both surfaces, and where it reads from.
+struct Placement {
+    Rect to;
+    std::int32_t sx = 0, sy = 0;
+};
+
+Placement Place(const Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src, const Rect& from) {
+    const Rect source = Intersect(from, src.Bounds());
+    if (source.Empty()) return {};
+    const std::int32_t dx = dstLeft - from.Left;
+    const std::int32_t dy = dstTop - from.Top;
+    const Rect to = Intersect({source.Left + dx, source.Top + dy, source.Right + dx, source.Bottom + dy}, dst.Bounds());
+    if (to.Empty()) return {};
+    return {to, to.Left - dx, to.Top - dy};
+}
+
+template <class Pixel>
+Rect CopyChangedWith(Surface& dst, const Surface& src, const Placement& p, Pixel pixel) {
+    return ApplyChanged(dst, p.to, [&](std::int32_t y) {
+        const std::uint32_t* s = src.Row(p.sy + y) + p.sx;
+        return [s, pixel](std::int32_t x, std::uint32_t d) { return pixel(s[x], d); };
+    });
+}
+
 } // namespace
+
+Rect FillChanged(Surface& s, const Rect& r, Color c) {
+    const Rect clip = Intersect(r, s.Bounds());
+    if (clip.Empty()) return {};
+    const std::uint32_t v = c & kRgb;
+    return ApplyChanged(s, clip, [v](std::int32_t) { return [v](std::int32_t, std::uint32_t) { return v; }; });
+}
 
 Rect CopySurface(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src,
                  const Rect& from, CopyMode mode) {
-    const Rect source = Intersect(from, src.Bounds());
-    if (source.Empty()) return {};
-    // Place the clipped source where it lands, then clip that to the destination.
-    const std::int32_t dx = dstLeft - from.Left;
-    const std::int32_t dy = dstTop - from.Top;
-    const Rect to = Intersect({source.Left + dx, source.Top + dy, source.Right + dx, source.Bottom + dy},
-                              dst.Bounds());
+    const Placement p = Place(dst, dstLeft, dstTop, src, from);
+    const Rect& to = p.to;
     if (to.Empty()) return {};
-    const std::int32_t sx = to.Left - dx;
-    const std::int32_t sy = to.Top - dy;
     switch (mode) {
     case NOTSRCERASE:
-        Blit(dst, src, to, sx, sy, [](std::uint32_t s, std::uint32_t d) { return ~(s | d) & kRgb; });
+        Blit(dst, src, to, p.sx, p.sy, [](std::uint32_t s, std::uint32_t d) { return ~(s | d) & kRgb; });
         break;
-    case SRCAND: Blit(dst, src, to, sx, sy, [](std::uint32_t s, std::uint32_t d) { return s & d; }); break;
-    case SRCINVERT:
-        Blit(dst, src, to, sx, sy, [](std::uint32_t s, std::uint32_t d) { return s ^ d; });
-        break;
+    case SRCAND: Blit(dst, src, to, p.sx, p.sy, [](std::uint32_t s, std::uint32_t d) { return s & d; }); break;
+    case SRCINVERT: Blit(dst, src, to, p.sx, p.sy, [](std::uint32_t s, std::uint32_t d) { return s ^ d; }); break;
     default:
         for (std::int32_t y = 0; y < to.Height(); ++y) {
-            std::memcpy(dst.Row(to.Top + y) + to.Left, src.Row(sy + y) + sx,
+            std::memcpy(dst.Row(to.Top + y) + to.Left, src.Row(p.sy + y) + p.sx,
                         sizeof(std::uint32_t) * static_cast<std::size_t>(to.Width()));
         }
         break;
     }
     return to;
+}
+
+Rect CopyChanged(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src, const Rect& from,
+                 CopyMode mode) {
+    const Placement p = Place(dst, dstLeft, dstTop, src, from);
+    if (p.to.Empty()) return {};
+    switch (mode) {
+    case NOTSRCERASE:
+        return CopyChangedWith(dst, src, p, [](std::uint32_t s, std::uint32_t d) { return ~(s | d) & kRgb; });
+    case SRCAND: return CopyChangedWith(dst, src, p, [](std::uint32_t s, std::uint32_t d) { return s & d; });
+    case SRCINVERT: return CopyChangedWith(dst, src, p, [](std::uint32_t s, std::uint32_t d) { return s ^ d; });
+    default: {
+        // A plain copy over what it copied before is the common case (the
+        // photograph, every tick): one fast comparison a row skips it.
+        const auto bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(p.to.Width());
+        return ApplyChanged(
+            dst, p.to,
+            [&](std::int32_t y) {
+                const std::uint32_t* s = src.Row(p.sy + y) + p.sx;
+                return [s](std::int32_t x, std::uint32_t) { return s[x]; };
+            },
+            [&](std::int32_t y, const std::uint32_t* d) {
+                return std::memcmp(d, src.Row(p.sy + y) + p.sx, bytes) != 0;
+            });
+    }
+    }
 }
 
 } // namespace fw

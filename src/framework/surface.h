@@ -3,15 +3,29 @@
 #include "geometry.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace fw {
+
+// Memory for a window's pixels that the platform provides, such as memory the
+// display server reads directly.
+class PixelMemory {
+public:
+    virtual ~PixelMemory() = default;
+    virtual std::uint32_t* Pixels() = 0;
+};
+// Makes memory for count pixels, or nothing to use ordinary memory.
+using PixelAllocator = std::function<std::unique_ptr<PixelMemory>(std::size_t count)>;
 
 // A block of 32-bit pixels, 0x00RRGGBB, rows top first with no padding.
 class Surface {
 public:
     Surface() = default;
-    Surface(std::int32_t width, std::int32_t height, Color fill = clBlack);
+    Surface(std::int32_t width, std::int32_t height, Color fill = clBlack, PixelAllocator allocator = nullptr);
+    // The platform's memory behind the pixels, if that is where they are.
+    PixelMemory* Memory() const { return memory_.get(); }
 
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
@@ -21,19 +35,39 @@ public:
     // Keeps what fits of the old pixels; new area is filled with fill.
     void Resize(std::int32_t width, std::int32_t height, Color fill = clBlack);
 
-    std::uint32_t* Row(std::int32_t y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-    const std::uint32_t* Row(std::int32_t y) const {
-        return pixels_.data() + static_cast<std::size_t>(y) * width_;
+    Surface(const Surface& other);
+    Surface& operator=(const Surface& other);
+    Surface(Surface&& other) noexcept;
+    Surface& operator=(Surface&& other) noexcept;
+
+    // Every way to write the pixels gives the surface a new version, unique among
+    // all surfaces: an unchanged version means unchanged pixels.
+    std::uint64_t Version() const { return version_; }
+
+    std::uint32_t* Row(std::int32_t y) {
+        Touch();
+        return data_ + static_cast<std::size_t>(y) * width_;
     }
+    const std::uint32_t* Row(std::int32_t y) const { return data_ + static_cast<std::size_t>(y) * width_; }
     std::uint32_t Pixel(std::int32_t x, std::int32_t y) const { return Row(y)[x]; }
     void SetPixel(std::int32_t x, std::int32_t y, std::uint32_t c) { Row(y)[x] = c; }
-    std::uint32_t* Data() { return pixels_.data(); }
-    const std::uint32_t* Data() const { return pixels_.data(); }
+    std::uint32_t* Data() {
+        Touch();
+        return data_;
+    }
+    const std::uint32_t* Data() const { return data_; }
 
 private:
+    void Touch();
+    void CopyPixels(const Surface& other);
+
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint32_t> heap_;
+    std::unique_ptr<PixelMemory> memory_;
+    PixelAllocator allocator_;
+    std::uint32_t* data_ = nullptr;
+    std::uint64_t version_ = 0;
 };
 
 // Raster-operation codes, as the platform numbers them.
@@ -53,5 +87,12 @@ void FillSurface(Surface& s, const Rect& r, Color c);
 // to both surfaces. Returns the destination rectangle actually written.
 Rect CopySurface(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src,
                  const Rect& from, CopyMode mode);
+
+// The same fill and copy, writing only the pixels they change and returning the
+// rectangle those lie in (empty when nothing changed): what a window must
+// present again afterwards.
+Rect FillChanged(Surface& s, const Rect& r, Color c);
+Rect CopyChanged(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src, const Rect& from,
+                 CopyMode mode);
 
 } // namespace fw

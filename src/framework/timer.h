@@ -23,6 +23,7 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool on);
     void SetOnTimer(std::function<void()> handler);
+    const std::function<void()>& OnTimer() const { return onTimer_; }
 
     Micros IntervalMicros() const { return Micros{interval_} * 1000; }
     // Called by the loop when the timer is due.

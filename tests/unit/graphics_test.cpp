@@ -100,15 +100,67 @@ TEST(Canvas, RecordsOnlyWhatChangedOnAFormCanvas) {
     fw::Canvas c(s, &dirty);
     c.Brush.Color = 0x00FF00;
     c.FillRect({-10, -10, 5, 5});
+    c.Brush.Color = 0x000000;
+    c.FillRect({20, 20, 30, 30}); // black on black changes nothing
     fw::Bitmap b;
-    b.GetSurface() = fw::Surface(20, 20, 0xFFFFFF);
+    b.GetSurface() = fw::Surface(20, 20, 0x000000);
+    b.GetSurface().SetPixel(3, 4, 0xFFFFFF);
+    c.CopyMode = fw::SRCINVERT;
+    c.CopyRect({90, 40, 110, 60}, b.Canvas(), {0, 0, 20, 20}); // only one pixel differs
     c.CopyMode = fw::SRCAND;
-    c.CopyRect({90, 40, 110, 60}, b.Canvas(), {0, 0, 20, 20});
+    c.CopyRect({0, 10, 20, 30}, b.Canvas(), {0, 0, 20, 20}); // AND onto black changes nothing
     ASSERT_EQ(dirty.size(), 2u);
     EXPECT_EQ(dirty[0], (fw::Rect{0, 0, 5, 5}));
-    EXPECT_EQ(dirty[1], (fw::Rect{90, 40, 100, 50}));
+    EXPECT_TRUE(fw::Intersects(dirty[1], {93, 44, 94, 45}));
+    EXPECT_EQ(dirty[1].Top, 44);
+    EXPECT_EQ(dirty[1].Bottom, 45);
     EXPECT_EQ(s.Pixel(4, 4), 0x00FF00u);
-    EXPECT_EQ(s.Pixel(5, 5), 0u);
+    EXPECT_EQ(s.Pixel(93, 44), 0xFFFFFFu);
+}
+
+class ChangeTracking : public testing::TestWithParam<fw::CopyMode> {};
+
+TEST_P(ChangeTracking, WritesWhatAPlainCopyWritesAndFramesEveryChange) {
+    // Random-looking pictures with flat stretches, so that some rows change and some do not.
+    std::uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1103515245 + 12345;
+        return seed >> 8;
+    };
+    for (int trial = 0; trial < 40; ++trial) {
+        fw::Surface src(37, 23), before(50, 30);
+        for (std::int32_t y = 0; y < 23; ++y)
+            for (std::int32_t x = 0; x < 37; ++x) src.SetPixel(x, y, (next() % 4 == 0) ? next() & 0xFFFFFF : 0);
+        for (std::int32_t y = 0; y < 30; ++y)
+            for (std::int32_t x = 0; x < 50; ++x) before.SetPixel(x, y, (next() % 3 == 0) ? next() & 0xFFFFFF : 0);
+        const std::int32_t left = static_cast<std::int32_t>(next() % 60) - 20;
+        const std::int32_t top = static_cast<std::int32_t>(next() % 40) - 15;
+        fw::Surface plain = before, tracked = before;
+        fw::CopySurface(plain, left, top, src, src.Bounds(), GetParam());
+        const fw::Rect changed = fw::CopyChanged(tracked, left, top, src, src.Bounds(), GetParam());
+        for (std::int32_t y = 0; y < 30; ++y)
+            for (std::int32_t x = 0; x < 50; ++x) {
+                ASSERT_EQ(tracked.Pixel(x, y), plain.Pixel(x, y)) << trial << ": " << x << "," << y;
+                if (plain.Pixel(x, y) != before.Pixel(x, y)) {
+                    ASSERT_TRUE(fw::Intersects(changed, {x, y, x + 1, y + 1})) << trial << ": " << x << "," << y;
+                }
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ChangeTracking, testing::Values(fw::SRCCOPY, fw::SRCINVERT, fw::SRCAND, fw::NOTSRCERASE));
+
+TEST(ChangeTracking, FillFramesOnlyWhatItChanged) {
+    fw::Surface s(40, 40);
+    s.SetPixel(30, 7, 0x123456);
+    s.SetPixel(2, 33, 0x123456);
+    const fw::Rect changed = fw::FillChanged(s, {0, 0, 40, 40}, 0);
+    EXPECT_EQ(changed.Top, 7);
+    EXPECT_EQ(changed.Bottom, 34);
+    EXPECT_TRUE(fw::Intersects(changed, {30, 7, 31, 8}));
+    EXPECT_TRUE(fw::Intersects(changed, {2, 33, 3, 34}));
+    EXPECT_EQ(s.Pixel(30, 7), 0u);
+    EXPECT_TRUE(fw::FillChanged(s, {0, 0, 40, 40}, 0).Empty()); // already black: nothing to present
 }
 
 // --- Bitmaps --------------------------------------------------------------------

@@ -307,7 +307,13 @@ TEST_F(Saver, LogoSpeedZeroDrawsNothingButThePhasesAndCaptionGoOn) {
     EXPECT_EQ(SaverState.LogoLeft, 0);
     EXPECT_TRUE(SaverState.PictureOn); // switched twice
     EXPECT_NE(Main->Label1->BoundsRect(), before);
-    for (std::int32_t x = 0; x < 1024; x += 5) EXPECT_EQ(Screen().Pixel(x, 384), 0u);
+    // Neither logo nor picture anywhere: black but for the caption.
+    const fw::Rect label = Main->Label1->FormRect();
+    for (std::int32_t y = 0; y < 768; y += 4)
+        for (std::int32_t x = 0; x < 1024; x += 4) {
+            if (fw::Intersects({x, y, x + 1, y + 1}, label)) continue;
+            ASSERT_EQ(Screen().Pixel(x, y), 0u) << x << "," << y;
+        }
 }
 
 TEST_F(Saver, CaptionTextNeverOutlastsTheNextTickInsideThePicture) {

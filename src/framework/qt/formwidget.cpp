@@ -4,6 +4,7 @@
 #include "../loop.h"
 #include "../message.h"
 #include "qtbackend_p.h"
+#include "x11present.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -14,17 +15,39 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
 namespace fw::qt {
 
-FormWidget::FormWidget(Form& form, MessageLoop& loop) : form_(form), loop_(loop) {
+FormWidget::FormWidget(Form& form, MessageLoop& loop, bool direct) : form_(form), loop_(loop), direct_(direct) {
     // Every pixel comes from the form's surface; Qt need not erase anything first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    if (direct_) setAttribute(Qt::WA_PaintOnScreen);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+FormWidget::~FormWidget() = default;
+
+QPaintEngine* FormWidget::paintEngine() const { return direct_ ? nullptr : QWidget::paintEngine(); }
+
+X11Presenter* FormWidget::Presenter() {
+    if (!presenter_) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        presenter_ = X11Presenter::Create(x11 ? x11->connection() : nullptr, static_cast<std::uint32_t>(winId()));
+    }
+    return presenter_.get();
+}
+
+void FormWidget::Present(const std::vector<Rect>& dirty) {
+    if (!direct_) {
+        for (const Rect& r : dirty) update(r.Left, r.Top, r.Width(), r.Height());
+        return;
+    }
+    if (X11Presenter* p = Presenter()) p->Present(form_.GetSurface(), dirty);
 }
 
 void FormWidget::PostMessage(std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
@@ -33,6 +56,12 @@ void FormWidget::PostMessage(std::uint32_t msg, std::uintptr_t wp, std::intptr_t
 }
 
 void FormWidget::paintEvent(QPaintEvent* e) {
+    if (direct_) {
+        std::vector<Rect> rects;
+        for (const QRect& r : e->region()) rects.push_back(Bounds(r.x(), r.y(), r.width(), r.height()));
+        Present(rects);
+        return;
+    }
     QPainter p(this);
     const Surface& s = form_.GetSurface();
     const QImage image(reinterpret_cast<const uchar*>(s.Data()), s.Width(), s.Height(),
@@ -86,7 +115,8 @@ bool FormWidget::nativeEvent(const QByteArray& type, void* message, qintptr*) {
 }
 
 QtWindow::QtWindow(QtBackend& backend, Form& form, MessageLoop& loop)
-    : backend_(backend), form_(form), widget_(new FormWidget(form, loop)) {
+    : backend_(backend), form_(form),
+      widget_(new FormWidget(form, loop, backend.DirectPresentation() && !form.HasWindowedControls())) {
     ApplyStyle();
 }
 
@@ -158,9 +188,7 @@ void QtWindow::SetClientSize(Size size) {
     else widget_->resize(size.Width, size.Height);
 }
 
-void QtWindow::Present(const std::vector<Rect>& dirty) {
-    for (const Rect& r : dirty) widget_->update(r.Left, r.Top, r.Width(), r.Height());
-}
+void QtWindow::Present(const std::vector<Rect>& dirty) { widget_->Present(dirty); }
 
 void QtWindow::BringToFront() {
     if (!widget_->isVisible()) {

@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
 namespace fw {
 class Form;
 class MessageLoop;
@@ -12,12 +15,19 @@ class MessageLoop;
 namespace fw::qt {
 
 class QtBackend;
+class X11Presenter;
 
 // The Qt window of a form: shows the form's surface and turns the platform's
 // input into the form's messages, which wait in the loop's queue.
 class FormWidget final : public QWidget {
 public:
-    FormWidget(Form& form, MessageLoop& loop);
+    // A direct widget puts the form's surface on its X window itself; otherwise
+    // it paints through Qt, under any native controls the form has.
+    FormWidget(Form& form, MessageLoop& loop, bool direct);
+    ~FormWidget() override;
+
+    void Present(const std::vector<Rect>& dirty);
+    QPaintEngine* paintEngine() const override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -30,8 +40,12 @@ protected:
 private:
     void PostMessage(std::uint32_t msg, std::uintptr_t wp = 0, std::intptr_t lp = 0);
 
+    X11Presenter* Presenter();
+
     Form& form_;
     MessageLoop& loop_;
+    bool direct_;
+    std::unique_ptr<X11Presenter> presenter_;
 };
 
 class QtWindow final : public NativeWindow {

@@ -6,6 +6,7 @@
 #include "../surface.h"
 #include "formwidget.h"
 #include "qtbackend_p.h"
+#include "x11present.h"
 
 #include <QCursor>
 #include <QFontDatabase>
@@ -24,6 +25,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 namespace fw::qt {
@@ -70,8 +72,14 @@ QtBackend::QtBackend(const char* programName) {
     app_ = std::make_unique<QApplication>(argc_, argv_);
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterExtraFonts();
-    wake_.setSingleShot(true);
-    wake_.setTimerType(Qt::PreciseTimer);
+    wakeFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (wakeFd_ >= 0) {
+        wake_ = std::make_unique<QSocketNotifier>(wakeFd_, QSocketNotifier::Read);
+        QObject::connect(wake_.get(), &QSocketNotifier::activated, [this] {
+            std::uint64_t expirations = 0;
+            (void)!read(wakeFd_, &expirations, sizeof expirations);
+        });
+    }
     if (signalPipe[0] >= 0) {
         signals_ = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
         QObject::connect(signals_.get(), &QSocketNotifier::activated, [this] { OnSignal(); });
@@ -80,6 +88,8 @@ QtBackend::QtBackend(const char* programName) {
 
 QtBackend::~QtBackend() {
     signals_.reset();
+    wake_.reset();
+    if (wakeFd_ >= 0) close(wakeFd_);
     if (cursorHidden_) QApplication::restoreOverrideCursor();
 }
 
@@ -93,6 +103,19 @@ void QtBackend::OnSignal() {
 }
 
 bool QtBackend::OnX11() const { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+bool QtBackend::DirectPresentation() {
+    if (direct_ < 0) {
+        direct_ = 0;
+        if (OnX11() && qEnvironmentVariableIsEmpty("BRINDLEMOOR_QT_PAINT")) {
+            auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+            xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+            const xcb_window_t root = c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data->root : 0;
+            direct_ = X11Presenter::Create(c, root) != nullptr;
+        }
+    }
+    return direct_ == 1;
+}
 
 Size QtBackend::PrimaryScreenSize() {
     const QSize s = QGuiApplication::primaryScreen()->geometry().size();
@@ -122,6 +145,11 @@ void QtBackend::SetApplicationIcon(const IconImage& icon) {
         for (std::int32_t x = 0; x < icon.Width; ++x) row[x] = icon.Argb[static_cast<std::size_t>(y) * icon.Width + x];
     }
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
+}
+
+PixelAllocator QtBackend::WindowPixelMemory() {
+    if (!DirectPresentation()) return nullptr;
+    return X11Presenter::SharedMemory(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
 }
 
 std::optional<Rect> QtBackend::ForeignWindowRect(std::uint64_t handle) {
@@ -154,10 +182,15 @@ void QtBackend::Wait(MessageLoop& loop, std::optional<Micros> deadline) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
     }
-    // Qt's timers count whole milliseconds: round up, never wake early.
-    if (deadline) wake_.start(static_cast<int>(std::min<Micros>((*deadline - now + 999) / 1000, 1u << 30)));
+    // The loop's clock is the monotonic clock, so the deadline can be handed to
+    // the kernel as it is.
+    if (deadline && wakeFd_ >= 0) {
+        itimerspec at{};
+        at.it_value.tv_sec = static_cast<time_t>(*deadline / 1'000'000);
+        at.it_value.tv_nsec = static_cast<long>(*deadline % 1'000'000) * 1000;
+        timerfd_settime(wakeFd_, TFD_TIMER_ABSTIME, &at, nullptr);
+    }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    wake_.stop();
 }
 
 void QtBackend::SetTerminationHandler(std::function<void()> handler) { terminate_ = std::move(handler); }

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <memory>
 
@@ -31,6 +30,10 @@ public:
     std::int32_t DefaultFontHeight() override;
 
     bool OnX11() const;
+    // Windows without native controls can put their pixels on the X server
+    // themselves, through shared memory.
+    bool DirectPresentation();
+    PixelAllocator WindowPixelMemory() override;
 
 private:
     void OnSignal();
@@ -38,11 +41,15 @@ private:
     int argc_ = 1;
     char* argv_[2] = {nullptr, nullptr};
     std::unique_ptr<QApplication> app_;
-    QTimer wake_;
+    // Wakes the loop at a deadline to the microsecond: Qt's own timers count
+    // whole milliseconds, too coarse for a timer that ticks every millisecond.
+    int wakeFd_ = -1;
+    std::unique_ptr<QSocketNotifier> wake_;
     std::unique_ptr<QSocketNotifier> signals_;
     std::function<void()> terminate_;
     MessageLoop* loop_ = nullptr;
     bool cursorHidden_ = false;
+    int direct_ = -1; // not yet known
 };
 
 QFont ToQFont(const Font& font);

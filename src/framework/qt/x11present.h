@@ -1,0 +1,52 @@
+#pragma once
+
+#include "../geometry.h"
+#include "../surface.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace fw {
+class Surface;
+}
+
+namespace fw::qt {
+
+// Puts rectangles of a form's surface on its X window through a shared-memory
+// image, past Qt's backing store: what changed is copied once here and once in
+// the X server, and nothing waits for the server to finish.
+class X11Presenter {
+public:
+    // Pixel memory shared with the X server: a window surface that lives in it
+    // is presented without being copied at all. Nothing when the server has no
+    // shared memory for us.
+    static PixelAllocator SharedMemory(xcb_connection_t* connection);
+
+    // Nothing when the server lacks shared memory or the window's pixels are not
+    // 32-bit little-endian 0x00RRGGBB, as the surface's are.
+    static std::unique_ptr<X11Presenter> Create(xcb_connection_t* connection, std::uint32_t window);
+    ~X11Presenter();
+    X11Presenter(const X11Presenter&) = delete;
+    X11Presenter& operator=(const X11Presenter&) = delete;
+
+    void Present(const Surface& surface, const std::vector<Rect>& rects);
+
+private:
+    X11Presenter(xcb_connection_t* connection, std::uint32_t window, std::uint8_t depth);
+    bool Allocate(std::int32_t width, std::int32_t height);
+    void Release();
+
+    xcb_connection_t* connection_;
+    std::uint32_t window_;
+    std::uint8_t depth_;
+    std::uint32_t gc_ = 0;
+    std::uint32_t segment_ = 0;
+    std::uint32_t* pixels_ = nullptr;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+};
+
+} // namespace fw::qt
