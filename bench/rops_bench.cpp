@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
     std::printf("logo %dx%d onto a 1920x1080 surface; %d rounds of %d copies each\n\n", src.Width(), src.Height(),
                 rounds, copies);
     std::printf("%-12s %10s %10s %10s\n", "copy", "ns/copy", "ns/pixel", "x memcpy");
-    std::printf("(* the change-tracking forms a window's canvas uses)\n");
     for (const auto& e : entries)
         std::printf("%-12s %10.0f %10.4f %10.2f\n", e.name, Median(e.ns), Median(e.ns) / pixels, Median(e.ratio));
+    std::printf("\n* the change-tracking forms a window's canvas uses: they write, and report, only what changes\n");
     return 0;
 }

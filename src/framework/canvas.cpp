@@ -9,13 +9,29 @@ void Canvas::MarkDirty(const Rect& r) {
 }
 
 void Canvas::BeforeWrite() {
-    // Written by someone who did not say where: the last copy may not stand.
-    if (surface_->Version() != last_.version) last_.version = 0;
+    // Written by someone who did not say where: nothing is known any more.
+    if (surface_->Version() != knownVersion_) known_.clear();
 }
 
 void Canvas::AfterWrite(const Rect& r) {
-    if (last_.version != 0 && !Intersects(r, last_.to)) last_.version = surface_->Version();
-    else last_.version = 0;
+    std::erase_if(known_, [&](const Known& k) { return Intersects(k.to, r); });
+    knownVersion_ = surface_->Version();
+}
+
+bool Canvas::Holds(const Known& k) const {
+    for (const Known& h : known_) {
+        if (h.fill != k.fill || !(h.to == k.to)) continue;
+        if (k.fill ? h.color == k.color
+                   : h.source == k.source && h.sourceVersion == k.sourceVersion && h.from == k.from)
+            return true;
+    }
+    return false;
+}
+
+void Canvas::Learn(const Known& k) {
+    constexpr std::size_t kMost = 8;
+    if (known_.size() == kMost) known_.erase(known_.begin());
+    known_.push_back(k);
 }
 
 void Canvas::FillRect(const Rect& r) {
@@ -23,9 +39,14 @@ void Canvas::FillRect(const Rect& r) {
         FillSurface(*surface_, r, Brush.Color);
         return;
     }
+    const Rect to = Intersect(r, surface_->Bounds());
+    if (to.Empty()) return;
     BeforeWrite();
-    MarkDirty(FillChanged(*surface_, r, Brush.Color));
-    AfterWrite(r);
+    const Known fill{true, Brush.Color & 0xFFFFFF, nullptr, 0, {}, to};
+    if (Holds(fill)) return; // that colour is there already
+    MarkDirty(FillChanged(*surface_, to, Brush.Color));
+    AfterWrite(to);
+    Learn(fill);
 }
 
 void Canvas::CopyRect(const Rect& dest, const Canvas& src, const Rect& source) {
@@ -40,13 +61,12 @@ void Canvas::CopyRect(const Rect& dest, const Canvas& src, const Rect& source) {
         return;
     }
     BeforeWrite();
+    const Known copy{false, 0, &pixels, pixels.Version(), from, to};
     const bool plain = CopyMode == SRCCOPY;
-    if (plain && last_.version != 0 && last_.source == &pixels && last_.sourceVersion == pixels.Version() &&
-        last_.from == from && last_.to == to)
-        return; // the same pixels again onto themselves
+    if (plain && Holds(copy)) return; // the same pixels again onto themselves
     MarkDirty(CopyChanged(*surface_, dest.Left, dest.Top, pixels, from, CopyMode));
-    if (plain) last_ = {&pixels, pixels.Version(), from, to, surface_->Version()};
-    else AfterWrite(to);
+    AfterWrite(to);
+    if (plain) Learn(copy);
 }
 
 } // namespace fw

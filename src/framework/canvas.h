@@ -28,7 +28,7 @@ public:
     Surface& GetSurface() const { return *surface_; }
 
     // Around writes made to the surface by other means (the paint cycle): they
-    // keep the last copy standing only where they stay out of it.
+    // forget what this canvas knew of the surface where they wrote.
     void BeforeWrite();
     void AfterWrite(const Rect& r);
 
@@ -38,15 +38,22 @@ private:
     Surface* surface_;
     std::vector<Rect>* dirty_;
 
-    // The last plain copy onto a form's surface. The same copy again, onto pixels
-    // nothing has written since, changes nothing and is skipped: the photograph,
-    // copied every tick, costs nothing while nothing crosses it.
-    struct LastCopy {
-        const Surface* source = nullptr;
-        std::uint64_t sourceVersion = 0;
+    // What a form's canvas knows its surface holds, rectangle by rectangle,
+    // since its own last fills and plain copies: the same fill or copy again,
+    // onto pixels nothing has written since, changes nothing and is skipped.
+    // The photograph copied every tick, or its place blacked out every tick,
+    // costs nothing while nothing crosses it.
+    struct Known {
+        bool fill;
+        Color color;
+        const Surface* source;
+        std::uint64_t sourceVersion;
         Rect from, to;
-        std::uint64_t version = 0; // the surface's version once it was done
-    } last_;
+    };
+    bool Holds(const Known& k) const;
+    void Learn(const Known& k);
+    std::vector<Known> known_;
+    std::uint64_t knownVersion_ = 0; // the surface's version when known_ was last right
 };
 
 } // namespace fw

@@ -172,15 +172,19 @@ Rect CopyChangedWith(Surface& dst, const Surface& src, const Placement& p, Pixel
 
 } // namespace
 
-Rect FillChanged(Surface& s, const Rect& r, Color c) {
+// The raster operations are the hot loops of the saver: where the processor has
+// wider vectors, the loader picks a copy of them compiled for those.
+#define FW_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+
+FW_VECTOR_CLONES Rect FillChanged(Surface& s, const Rect& r, Color c) {
     const Rect clip = Intersect(r, s.Bounds());
     if (clip.Empty()) return {};
     const std::uint32_t v = c & kRgb;
     return ApplyChanged(s, clip, [v](std::int32_t) { return [v](std::int32_t, std::uint32_t) { return v; }; });
 }
 
-Rect CopySurface(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src,
-                 const Rect& from, CopyMode mode) {
+FW_VECTOR_CLONES Rect CopySurface(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src,
+                                   const Rect& from, CopyMode mode) {
     const Placement p = Place(dst, dstLeft, dstTop, src, from);
     const Rect& to = p.to;
     if (to.Empty()) return {};
@@ -200,8 +204,8 @@ Rect CopySurface(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const 
     return to;
 }
 
-Rect CopyChanged(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src, const Rect& from,
-                 CopyMode mode) {
+FW_VECTOR_CLONES Rect CopyChanged(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src,
+                                   const Rect& from, CopyMode mode) {
     const Placement p = Place(dst, dstLeft, dstTop, src, from);
     if (p.to.Empty()) return {};
     switch (mode) {

@@ -118,6 +118,48 @@ TEST(Canvas, RecordsOnlyWhatChangedOnAFormCanvas) {
     EXPECT_EQ(s.Pixel(93, 44), 0xFFFFFFu);
 }
 
+TEST(Canvas, RepeatsNothingButRedrawsWhatWasWrittenOver) {
+    fw::Surface s(60, 40);
+    std::vector<fw::Rect> dirty;
+    fw::Canvas c(s, &dirty);
+    fw::Bitmap b;
+    b.GetSurface() = fw::Surface(20, 10, 0x3366CC);
+    b.GetSurface().SetPixel(5, 5, 0xFFFFFF);
+    const fw::Rect to{30, 20, 50, 30};
+    const auto copy = [&] {
+        dirty.clear();
+        c.CopyMode = fw::SRCCOPY;
+        c.CopyRect(to, b.Canvas(), {0, 0, 20, 10});
+        return !dirty.empty();
+    };
+    EXPECT_TRUE(copy());
+    EXPECT_FALSE(copy()); // the same pixels again: nothing to do
+    c.Brush.Color = 0x000000;
+    c.FillRect({0, 0, 30, 20}); // beside it: still nothing to do
+    EXPECT_FALSE(copy());
+    c.CopyMode = fw::SRCINVERT;
+    c.CopyRect({45, 25, 65, 35}, b.Canvas(), {0, 0, 20, 10}); // across it
+    EXPECT_NE(s.Pixel(46, 26), 0x3366CCu);
+    EXPECT_TRUE(copy());
+    EXPECT_EQ(s.Pixel(46, 26), 0x3366CCu);
+    s.SetPixel(31, 21, 0x123456); // written behind the canvas's back
+    EXPECT_TRUE(copy());
+    EXPECT_EQ(s.Pixel(31, 21), 0x3366CCu);
+    b.GetSurface().SetPixel(5, 5, 0x00FF00); // the source changed
+    EXPECT_TRUE(copy());
+    EXPECT_EQ(s.Pixel(35, 25), 0x00FF00u);
+    // Fills are known the same way, each for its own colour.
+    dirty.clear();
+    c.Brush.Color = 0x112233;
+    c.FillRect(to);
+    EXPECT_FALSE(dirty.empty());
+    dirty.clear();
+    c.FillRect(to);
+    EXPECT_TRUE(dirty.empty());
+    EXPECT_TRUE(copy());
+    EXPECT_EQ(s.Pixel(31, 21), 0x3366CCu);
+}
+
 class ChangeTracking : public testing::TestWithParam<fw::CopyMode> {};
 
 TEST_P(ChangeTracking, WritesWhatAPlainCopyWritesAndFramesEveryChange) {
