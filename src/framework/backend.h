@@ -16,6 +16,8 @@ namespace fw {
 
 class Form;
 class MessageLoop;
+class NativeControl;
+class WinControl;
 class Surface;
 struct Font;
 struct IconImage;
@@ -36,6 +38,10 @@ public:
     virtual void BringToFront() = 0;
     // The platform's id of the window.
     virtual std::uint64_t Handle() const = 0;
+    // A window for a control of the form, inside its parent control's window.
+    virtual std::unique_ptr<NativeControl> CreateControl(WinControl& control) = 0;
+    // The order in which Tab visits the controls that take the focus.
+    virtual void SetTabOrder(const std::vector<WinControl*>& order) = 0;
 };
 
 struct TextExtent {
@@ -80,6 +86,8 @@ public:
                           std::string_view text) = 0;
     // The character height the platform uses for a font of height 0.
     virtual std::int32_t DefaultFontHeight() = 0;
+    // The platform's short warning sound.
+    virtual void Beep() {}
 };
 
 } // namespace fw

@@ -1,6 +1,10 @@
 #include "form.h"
 
 #include "application.h"
+#include "wincontrol.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace fw {
 
@@ -13,7 +17,45 @@ Form::Form(Application& app, std::string name)
 
 }
 
-Form::~Form() = default;
+namespace {
+
+template <class F> void ForEachWinControl(Control& parent, F f) {
+    for (Control* c : parent.Controls()) {
+        if (auto* w = dynamic_cast<WinControl*>(c)) f(*w);
+        ForEachWinControl(*c, f);
+    }
+}
+
+} // namespace
+
+Form::~Form() {
+    // The controls' windows go before the form's, which holds them.
+    ForEachWinControl(*this, [](WinControl& w) { w.ReleaseNative(); });
+}
+
+void Form::FocusControl(WinControl* control) {
+    if (control == active_) return;
+    WinControl* left = active_;
+    active_ = control;
+    if (left) left->DoExit();
+}
+
+std::vector<WinControl*> Form::TabSequence() const {
+    std::vector<WinControl*> order;
+    const std::function<void(const Control&)> visit = [&](const Control& parent) {
+        std::vector<WinControl*> children;
+        for (Control* c : parent.Controls())
+            if (auto* w = dynamic_cast<WinControl*>(c)) children.push_back(w);
+        std::stable_sort(children.begin(), children.end(),
+                         [](const WinControl* a, const WinControl* b) { return a->TabOrder < b->TabOrder; });
+        for (WinControl* w : children) {
+            if (w->TabStop() && w->Visible()) order.push_back(w);
+            visit(*w);
+        }
+    };
+    visit(*this);
+    return order;
+}
 
 void Form::SetColor(Color c) {
     color_ = c;
@@ -27,7 +69,11 @@ Color Form::EraseColor() const {
 }
 
 NativeWindow& Form::Native() {
-    if (!native_) native_ = App().GetBackend().CreateNativeWindow(*this, App().Loop());
+    if (!native_) {
+        native_ = App().GetBackend().CreateNativeWindow(*this, App().Loop());
+        ForEachWinControl(*this, [this](WinControl& w) { w.AttachNative(native_->CreateControl(w)); });
+        native_->SetTabOrder(TabSequence());
+    }
     return *native_;
 }
 
@@ -146,6 +192,11 @@ void Form::Show() {
     shown_ = true;
     Native().Show();
     InvalidateAll();
+    // With no control chosen to start with, the first one in Tab order has the focus.
+    if (!active_) {
+        const auto order = TabSequence();
+        if (!order.empty()) order.front()->SetFocus();
+    }
 }
 
 void Form::Hide() {

@@ -3,6 +3,7 @@
 #include "backend.h"
 #include "canvas.h"
 #include "control.h"
+#include "font.h"
 #include "message.h"
 #include "surface.h"
 
@@ -28,6 +29,8 @@ using WindowProcedure = std::function<void(Message&)>;
 // form's canvas writes the surface, the paint cycle repaints what was
 // invalidated, and only what changed is put on the screen. Left and Top are the
 // window's place on the screen, Width and Height its client size.
+class WinControl;
+
 class Form : public Control {
 public:
     explicit Form(Application& app, std::string name = {});
@@ -75,6 +78,15 @@ public:
     void Hide();
     bool Shown() const { return shown_; }
 
+    // The control that has the focus, if any. Moving the focus lets the control
+    // that had it know it is being left.
+    WinControl* ActiveControl() const { return active_; }
+    void FocusControl(WinControl* control);
+    // The controls that take the focus, in the order Tab visits them.
+    std::vector<WinControl*> TabSequence() const;
+    // The font the form's buttons and other controls start from.
+    fw::Font Font{};
+
     fw::Canvas& Canvas() { return canvas_; }
     Surface& GetSurface() { return surface_; }
     void InvalidateRect(const Rect& r);
@@ -101,6 +113,7 @@ private:
     std::vector<Rect> dirty_;
     fw::Canvas canvas_;
     std::unique_ptr<NativeWindow> native_;
+    WinControl* active_ = nullptr;
 };
 
 } // namespace fw

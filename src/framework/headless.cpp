@@ -30,6 +30,18 @@ void HeadlessWindow::Show() {
     form.NativeResized(client);
 }
 
+void HeadlessControl::SetFont(const Font& f) {
+    fontName = f.Name;
+    fontHeight = f.Height;
+    fontBold = f.Bold;
+}
+
+std::unique_ptr<NativeControl> HeadlessWindow::CreateControl(WinControl& control) {
+    auto native = std::make_unique<HeadlessControl>(control);
+    controls.push_back(native.get());
+    return native;
+}
+
 void HeadlessWindow::Present(const std::vector<Rect>& dirty) {
     ++presentCalls;
     for (const Rect& r : dirty) presentedPixels += static_cast<std::uint64_t>(r.Width()) * r.Height();

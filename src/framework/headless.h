@@ -2,6 +2,8 @@
 
 #include "backend.h"
 #include "clock.h"
+#include "font.h"
+#include "wincontrol.h"
 
 #include <deque>
 #include <functional>
@@ -11,6 +13,28 @@
 namespace fw {
 
 class HeadlessBackend;
+
+// A control's window in memory: what it was last told to show.
+class HeadlessControl final : public NativeControl {
+public:
+    explicit HeadlessControl(WinControl& control) : control(control) {}
+    void SetBounds(const Rect& r) override { bounds = r; }
+    void SetText(const std::string& t) override { text = t; }
+    void SetChecked(bool c) override { checked = c; }
+    void SetFont(const Font& f) override;
+    void SetFocus() override { focusRequests++; }
+    void SetVisible(bool v) override { visible = v; }
+
+    WinControl& control;
+    Rect bounds;
+    std::string text;
+    bool checked = false;
+    bool visible = true;
+    std::string fontName;
+    std::int32_t fontHeight = 0;
+    bool fontBold = false;
+    int focusRequests = 0;
+};
 
 // A window that exists only in memory, with a record of what it was asked to do.
 class HeadlessWindow final : public NativeWindow {
@@ -25,6 +49,8 @@ public:
     void Present(const std::vector<Rect>& dirty) override;
     void BringToFront() override { broughtToFront = true; }
     std::uint64_t Handle() const override { return handle; }
+    std::unique_ptr<NativeControl> CreateControl(WinControl& control) override;
+    void SetTabOrder(const std::vector<WinControl*>& order) override { tabOrder = order; }
 
     Form& form;
     std::uint64_t handle;
@@ -34,6 +60,8 @@ public:
     std::string caption;
     Size client;
     Point origin;
+    std::vector<WinControl*> tabOrder;
+    std::vector<HeadlessControl*> controls;
     std::uint64_t presentCalls = 0;
     std::uint64_t presentedPixels = 0;
 
@@ -62,6 +90,7 @@ public:
     void DrawText(Surface& surface, const Rect& clip, Point origin, const Font& font,
                   std::string_view text) override;
     std::int32_t DefaultFontHeight() override { return 16; }
+    void Beep() override { ++beeps; }
 
     // The character height and cell size the text of a font gets here.
     std::int32_t CharHeight(const Font& font);
@@ -78,6 +107,7 @@ public:
     std::vector<HeadlessWindow*> windows;
     std::function<void()> terminate;
     bool failWindows = false; // the platform refuses to make windows
+    int beeps = 0;
     std::uint64_t nextHandle = 0x400001;
 };
 

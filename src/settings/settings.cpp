@@ -1,8 +1,34 @@
 #include "settings.h"
 
+#include "../app/settingsfile.h"
 #include "../framework/application.h"
+#include "../framework/label.h"
+#include "../framework/spinedit.h"
+#include "../framework/wincontrol.h"
 
 TSets* Sets = nullptr;
+
+namespace {
+
+const fw::Font kTahoma{.Name = "Tahoma", .Height = -11, .Bold = false, .Color = fw::clBlack};
+const fw::Font kGroupFont{.Name = "Tahoma", .Height = -13, .Bold = true, .Color = fw::clBlack};
+const fw::Font kVersionFont{.Name = "Tahoma", .Height = -8, .Bold = true, .Color = fw::clBlack};
+
+// Where a control stands in its parent: left, top, width, height.
+struct Place4 {
+    std::int32_t left, top, width, height;
+};
+
+template <class T>
+T* Place(TSets& form, const char* name, fw::Control* parent, Place4 at, const fw::Font& font) {
+    auto* c = form.Make<T>(name);
+    c->SetParent(parent);
+    c->SetFont(font);
+    c->SetBounds(at.left, at.top, at.width, at.height);
+    return c;
+}
+
+} // namespace
 
 TSets::TSets(fw::Application& app) : fw::Form(app, "Sets") {
     Caption = "Brindlemoor Screensaver Settings";
@@ -11,7 +37,123 @@ TSets::TSets(fw::Application& app) : fw::Form(app, "Sets") {
     WindowPosition = fw::Position::poScreenCenter;
     SetColor(fw::clBtnFace);
     SetDesignClientSize(373, 252);
+    Font = kTahoma;
+
+    const auto button = [&](const char* name, Place4 r, const char* caption, int tab, fw::Anchors anchors) {
+        auto* b = Place<fw::Button>(*this, name, this, r, Font);
+        b->SetCaption(caption);
+        b->TabOrder = tab;
+        b->SetAnchors(anchors);
+        return b;
+    };
+    const auto group = [&](const char* name, std::int32_t top, const char* caption, int tab) {
+        auto* g = Place<fw::GroupBox>(*this, name, this, {10, top, 351, 41}, kGroupFont);
+        g->SetCaption(caption);
+        g->TabOrder = tab;
+        return g;
+    };
+    const auto box = [&](const char* name, fw::GroupBox* parent, const char* caption) {
+        auto* c = Place<fw::CheckBox>(*this, name, parent, {4, 16, 147, 17}, kTahoma);
+        c->SetCaption(caption);
+        c->Alignment = fw::CheckAlignment::caption_left;
+        c->TabOrder = 0;
+        return c;
+    };
+    const auto label = [&](const char* name, fw::Control* parent, Place4 r, const char* caption) {
+        auto* l = Place<fw::Label>(*this, name, parent, r, kTahoma);
+        l->SetCaption(caption);
+        return l;
+    };
+    const auto spin = [&](const char* name, fw::GroupBox* parent, std::int32_t left, std::int32_t width,
+                          std::int32_t min, std::int32_t max, std::int32_t increment) {
+        auto* s = Place<fw::SpinEdit>(*this, name, parent, {left, 12, width, 22}, kTahoma);
+        s->MinValue = min;
+        s->MaxValue = max;
+        s->Increment = increment;
+        s->TabOrder = 1;
+        return s;
+    };
+
+    closebutton = button("closebutton", {148, 210, 75, 25}, "OK", 0, fw::akLeft | fw::akRight | fw::akBottom);
+    GroupBox1 = group("GroupBox1", 10, "Mouse Settings", 1);
+    MseTrckBox = box("MseTrckBox", GroupBox1, "Track Mouse Movement");
+    Label4 = label("Label4", GroupBox1, {170, 16, 121, 13}, "Mouse Sensitivity (Pixels)");
+    MouseSens = spin("MouseSens", GroupBox1, 300, 41, 0, 100, 1);
+    GroupBox2 = group("GroupBox2", 60, "Logo Settings", 2);
+    LogoBox = box("LogoBox", GroupBox2, "Show Band Logo");
+    Label5 = label("Label5", GroupBox2, {170, 16, 97, 13}, "Logo Speed (mSecs)");
+    LogoSpd = spin("LogoSpd", GroupBox2, 280, 61, 25, 1000, 25);
+    GroupBox3 = group("GroupBox3", 110, "Picture Settings", 3);
+    PicBox = box("PicBox", GroupBox3, "Show Band Picture");
+    Label1 = label("Label1", GroupBox3, {170, 16, 99, 13}, "Picture Speed (Secs)");
+    PicSpd = spin("PicSpd", GroupBox3, 280, 61, 1, 60, 1);
+    GroupBox4 = group("GroupBox4", 160, "Text Settings", 4);
+    TextBox = box("TextBox", GroupBox4, "Show Band Name Text");
+    Label2 = label("Label2", GroupBox4, {170, 16, 96, 13}, "Text Speed (mSecs)");
+    TextSpd = spin("TextSpd", GroupBox4, 280, 61, 25, 10000, 25);
+    CancBtn = button("CancBtn", {250, 210, 75, 25}, "Cancel", 5, fw::akRight | fw::akBottom);
+    DefBtn = button("DefBtn", {50, 210, 75, 25}, "Defaults", 6, fw::akLeft | fw::akBottom);
+    VerLbl = Make<fw::Label>("VerLbl");
+    VerLbl->SetParent(this);
+    VerLbl->Alignment = fw::Alignment::taRightJustify;
+    VerLbl->SetBounds(290, 240, 71, 11);
+    VerLbl->SetFont(kVersionFont);
+    VerLbl->SetCaption("Version 1.5");
+    VerLbl->SetAnchors(fw::akRight | fw::akBottom);
+
     OnCreate = [this](fw::Component* s) { FormCreate(s); };
+    closebutton->OnClick = [this](fw::Component* s) { closebuttonClick(s); };
+    CancBtn->OnClick = [this](fw::Component* s) { CancBtnClick(s); };
+    DefBtn->OnClick = [this](fw::Component* s) { DefBtnClick(s); };
 }
 
-void TSets::FormCreate(fw::Component*) {}
+void TSets::FormCreate(fw::Component*) {
+    using namespace settings_file;
+    fw::IniFile ini(SettingsFile(App())); // released, and so flushed, however this ends
+    if (!fw::FileExists(ini.FileName())) WriteDefaultSettings(ini);
+    if (ini.ReadInteger(kMouse, kTrack, kDefaultTrack) == 1) MseTrckBox->SetChecked(true);
+    MouseSens->SetValue(ini.ReadInteger(kMouse, kSensitivity, kDefaultSensitivity));
+    if (MouseSens->Value() > 100) MouseSens->SetValue(100);
+    if (LogoShowIsOn(ini.ReadString(kLogo, kShow, kDefaultLogoShowText))) LogoBox->SetChecked(true);
+    LogoSpd->SetValue(ini.ReadInteger(kLogo, kSpeed, kDefaultLogoSpeed));
+    if (ini.ReadInteger(kPicture, kShow, kDefaultPictureShow) >= 1) PicBox->SetChecked(true);
+    PicSpd->SetValue(ini.ReadInteger(kPicture, kSpeed, kDefaultPictureSpeed) / 1000);
+    if (PicSpd->Value() < 1) PicSpd->SetValue(1);
+    if (ini.ReadInteger(kText, kShow, kDefaultTextShow) >= 1) TextBox->SetChecked(true);
+    TextSpd->SetValue(ini.ReadInteger(kText, kSpeed, kDefaultTextSpeed));
+    if (TextSpd->Value() < 25) TextSpd->SetValue(25);
+    ini.UpdateFile();
+}
+
+void TSets::closebuttonClick(fw::Component*) {
+    using namespace settings_file;
+    {
+        fw::IniFile ini(SettingsFile(App()));
+        // A file that went away while the dialog was open is not made again.
+        if (fw::FileExists(ini.FileName())) {
+            ini.WriteInteger(kMouse, kTrack, MseTrckBox->Checked() ? 1 : 0);
+            ini.WriteInteger(kMouse, kSensitivity, MouseSens->Value());
+            ini.WriteInteger(kLogo, kShow, LogoBox->Checked() ? 1 : 0);
+            ini.WriteInteger(kLogo, kSpeed, LogoSpd->Value());
+            ini.WriteInteger(kPicture, kShow, PicBox->Checked() ? 1 : 0);
+            ini.WriteInteger(kPicture, kSpeed, static_cast<std::int32_t>(std::int64_t{PicSpd->Value()} * 1000));
+            ini.WriteInteger(kText, kShow, TextBox->Checked() ? 1 : 0);
+            ini.WriteInteger(kText, kSpeed, TextSpd->Value());
+            ini.UpdateFile();
+        }
+    }
+    Close();
+}
+
+void TSets::CancBtnClick(fw::Component*) { Close(); }
+
+void TSets::DefBtnClick(fw::Component*) {
+    MseTrckBox->SetChecked(true);
+    MouseSens->SetValue(1);
+    LogoBox->SetChecked(true);
+    LogoSpd->SetValue(25);
+    PicBox->SetChecked(true);
+    PicSpd->SetValue(10);
+    TextBox->SetChecked(true);
+    TextSpd->SetValue(1000);
+}

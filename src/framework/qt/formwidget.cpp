@@ -4,6 +4,7 @@
 #include "../loop.h"
 #include "../message.h"
 #include "qtbackend_p.h"
+#include "nativecontrols.h"
 #include "x11present.h"
 
 #include <QCloseEvent>
@@ -115,7 +116,7 @@ bool FormWidget::nativeEvent(const QByteArray& type, void* message, qintptr*) {
 }
 
 QtWindow::QtWindow(QtBackend& backend, Form& form, MessageLoop& loop)
-    : backend_(backend), form_(form),
+    : backend_(backend), form_(form), loop_(loop),
       widget_(new FormWidget(form, loop, backend.DirectPresentation() && !form.HasWindowedControls())) {
     ApplyStyle();
 }
@@ -200,5 +201,22 @@ void QtWindow::BringToFront() {
 }
 
 std::uint64_t QtWindow::Handle() const { return static_cast<std::uint64_t>(widget_->winId()); }
+
+std::unique_ptr<NativeControl> QtWindow::CreateControl(WinControl& control) {
+    QWidget* parent = widget_;
+    if (auto* owner = dynamic_cast<WinControl*>(control.Parent()))
+        if (auto* native = dynamic_cast<QtControl*>(owner->Native())) parent = native->Widget();
+    return CreateQtControl(control, parent, loop_);
+}
+
+void QtWindow::SetTabOrder(const std::vector<WinControl*>& order) {
+    QWidget* previous = nullptr;
+    for (WinControl* c : order) {
+        auto* native = dynamic_cast<QtControl*>(c->Native());
+        if (!native || !native->FocusWidget()) continue;
+        if (previous) QWidget::setTabOrder(previous, native->FocusWidget());
+        previous = native->FocusWidget();
+    }
+}
 
 } // namespace fw::qt

@@ -60,6 +60,8 @@ public:
     void Present(const std::vector<Rect>& dirty) override;
     void BringToFront() override;
     std::uint64_t Handle() const override;
+    std::unique_ptr<NativeControl> CreateControl(WinControl& control) override;
+    void SetTabOrder(const std::vector<WinControl*>& order) override;
 
 private:
     void ApplyStyle();
@@ -67,6 +69,7 @@ private:
 
     QtBackend& backend_;
     Form& form_;
+    MessageLoop& loop_;
     FormWidget* widget_;
     bool activateOnShow_ = false;
 };

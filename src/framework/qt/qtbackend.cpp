@@ -51,11 +51,12 @@ void InstallSignalPipe() {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
 
-// Fonts the dialogs are designed for, shipped outside fontconfig's folders.
+// The dialog's font, shipped outside fontconfig's folders. Only the regular
+// face: text asked of the bold face that comes with it is drawn by Qt 6.4 in a
+// fallback face instead, while Qt emboldens the regular face well.
 void RegisterExtraFonts() {
-    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
-        if (access(file, R_OK) == 0) QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-    }
+    const char* file = "/usr/share/wine/fonts/tahoma.ttf";
+    if (access(file, R_OK) == 0) QFontDatabase::addApplicationFont(QString::fromLatin1(file));
 }
 
 } // namespace
@@ -239,6 +240,8 @@ void QtBackend::DrawText(Surface& surface, const Rect& clip, Point origin, const
         for (std::int32_t x = area.Left; x < area.Right; ++x) row[x] &= 0x00FFFFFF;
     }
 }
+
+void QtBackend::Beep() { QApplication::beep(); }
 
 std::int32_t QtBackend::DefaultFontHeight() { return QFontInfo(QApplication::font()).pixelSize(); }
 

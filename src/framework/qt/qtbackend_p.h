@@ -28,6 +28,7 @@ public:
     void DrawText(Surface& surface, const Rect& clip, Point origin, const Font& font,
                   std::string_view text) override;
     std::int32_t DefaultFontHeight() override;
+    void Beep() override;
 
     bool OnX11() const;
     // Windows without native controls can put their pixels on the X server

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "wincontrol.h"
+
+#include <cstdint>
+#include <string>
+
+namespace fw {
+
+class Timer;
+
+// An edit field for a whole number with up and down buttons.
+//  - Reading Value converts the text; text that is no whole number becomes the
+//    text of MinValue, and so does the value.
+//  - Setting Value limits it to MinValue..MaxValue when the two differ.
+//  - Leaving the field limits what was typed.
+//  - The arrow keys and the buttons step by Increment; a button held down
+//    repeats after 400 ms, then every 100 ms.
+//  - Typing lets through digits, "+", "-" and control keys; paste and cut do
+//    nothing.
+class SpinEdit : public WinControl {
+public:
+    SpinEdit(Application& app, Component* owner, std::string name = {});
+
+    std::int32_t MinValue = 0;
+    std::int32_t MaxValue = 0;
+    std::int32_t Increment = 1;
+    bool ReadOnly = false;
+
+    const std::string& Text() const { return caption_; }
+    void SetText(std::string text) { SetCaption(std::move(text)); }
+    std::int32_t Value();
+    void SetValue(std::int32_t value);
+
+    // One step up (+1) or down (-1).
+    void Step(int direction);
+    void DoExit() override;
+
+    // What typing may put into the field.
+    static bool AcceptsChar(char ch);
+
+    // What the platform reports of the user.
+    void UserEdited(std::string text);
+    void UserArrowKey(int direction);
+    void UserButton(int direction, bool pressed);
+
+    static constexpr std::uint32_t kFirstRepeat = 400;
+    static constexpr std::uint32_t kRepeat = 100;
+
+private:
+    std::int32_t Limited(std::int64_t value) const;
+
+    Timer* repeat_;
+    int repeatDirection_ = 0;
+};
+
+} // namespace fw

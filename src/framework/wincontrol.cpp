@@ -1,0 +1,75 @@
+#include "wincontrol.h"
+
+#include "form.h"
+
+namespace fw {
+
+WinControl::WinControl(Application& app, Component* owner, std::string name) : Control(app, owner, std::move(name)) {}
+
+WinControl::~WinControl() = default;
+
+void WinControl::SetCaption(std::string caption) {
+    caption_ = std::move(caption);
+    if (native_) native_->SetText(caption_);
+}
+
+void WinControl::SetFont(const fw::Font& font) {
+    font_ = font;
+    if (native_) native_->SetFont(font_);
+}
+
+void WinControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+    Control::SetBounds(left, top, width, height);
+    if (native_) native_->SetBounds(BoundsRect());
+}
+
+void WinControl::SetVisible(bool visible) {
+    Control::SetVisible(visible);
+    if (native_) native_->SetVisible(visible);
+}
+
+void WinControl::SetFocus() {
+    if (native_) native_->SetFocus();
+    UserFocused();
+}
+
+bool WinControl::Focused() const {
+    const Form* form = const_cast<WinControl*>(this)->ParentForm();
+    return form && form->ActiveControl() == this;
+}
+
+void WinControl::UserFocused() {
+    if (Form* form = ParentForm()) form->FocusControl(this);
+}
+
+void WinControl::AttachNative(std::unique_ptr<NativeControl> native) {
+    native_ = std::move(native);
+    if (!native_) return;
+    native_->SetFont(font_);
+    native_->SetText(caption_);
+    native_->SetBounds(BoundsRect());
+    native_->SetVisible(Visible());
+}
+
+void WinControl::ReleaseNative() { native_.reset(); }
+
+void Button::Click() {
+    if (OnClick) OnClick(this);
+}
+
+void Button::UserClicked() {
+    UserFocused();
+    Click();
+}
+
+void CheckBox::SetChecked(bool checked) {
+    checked_ = checked;
+    if (Native()) Native()->SetChecked(checked);
+}
+
+void CheckBox::UserToggled(bool checked) {
+    UserFocused();
+    checked_ = checked;
+}
+
+} // namespace fw
