@@ -1,0 +1,120 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+namespace {
+
+using namespace bm_e2e;
+
+constexpr const char* kSettings = "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
+                                  "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+
+// The settings dialog on an 800 x 600 screen, its window found.
+struct DialogRun {
+    DialogRun() : run(800, 600) {
+        run.WriteSettings(kSettings);
+        run.Start({"/c"});
+        window = run.Window();
+        if (window) area = *run.Display().geometry(window);
+    }
+    // Clicks at a point of the dialog's client area.
+    void Click(int x, int y) {
+        run.Display().movePointer(area.x + x, area.y + y);
+        run.Display().click(1);
+    }
+    void Type(const std::string& keys) {
+        for (char c : keys) run.Display().keyTap(e2e::Display::keysym(std::string(1, c)));
+    }
+    // Selects what is in the field under the pointer and types over it.
+    void Retype(int x, int y, const std::string& keys) {
+        Click(x, y);
+        run.Display().keyDown(XK_Control_L);
+        run.Display().keyTap(XK_a);
+        run.Display().keyUp(XK_Control_L);
+        Type(keys);
+    }
+    ProgramRun run;
+    e2e::WindowId window = 0;
+    e2e::Rect area;
+};
+
+// Where things are in the dialog: a group's field and the buttons.
+constexpr int kLogoSpeedX = 10 + 280 + 20, kLogoSpeedY = 60 + 12 + 11;
+constexpr int kOkX = 148 + 37, kCancelX = 250 + 37, kButtonY = 210 + 12;
+
+TEST(SettingsDialog, OpensCentredWithItsTitleAndSize) {
+    DialogRun d;
+    ASSERT_NE(d.window, 0u);
+    EXPECT_EQ(d.area, (e2e::Rect{(800 - 373) / 2, (600 - 252) / 2, 373, 252}));
+    EXPECT_EQ(d.run.Display().windowName(d.window), "Brindlemoor Screensaver Settings");
+    EXPECT_EQ(d.run.Display().parent(d.window), d.run.Display().root());
+    d.run.SaveScreen("settings");
+}
+
+TEST(SettingsDialog, TypingAndOkWritesTheFileAndEnds) {
+    DialogRun d;
+    ASSERT_NE(d.window, 0u);
+    d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
+    d.Click(kOkX, kButtonY);
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    std::string want = kSettings;
+    want.replace(want.find("Speed=25"), 8, "Speed=500");
+    EXPECT_EQ(d.run.ReadSettings(), want);
+}
+
+TEST(SettingsDialog, OutOfRangeIsLimitedWhenOkTakesTheFocus) {
+    DialogRun d;
+    ASSERT_NE(d.window, 0u);
+    d.Retype(kLogoSpeedX, kLogoSpeedY, "5");
+    d.Click(kOkX, kButtonY);
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    EXPECT_NE(d.run.ReadSettings().find("[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"), std::string::npos);
+}
+
+TEST(SettingsDialog, ArrowKeyStepsAndLettersAreFilteredOut) {
+    DialogRun d;
+    ASSERT_NE(d.window, 0u);
+    d.Retype(kLogoSpeedX, kLogoSpeedY, "9x9y0"); // the letters do not get in: 990
+    d.run.Display().keyTap(XK_Up);
+    d.Click(kOkX, kButtonY);
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    EXPECT_NE(d.run.ReadSettings().find("Speed=1000\n[BM PICTURE"), std::string::npos) << d.run.ReadSettings();
+}
+
+TEST(SettingsDialog, CutAndPasteDoNothing) {
+    DialogRun d;
+    ASSERT_NE(d.window, 0u);
+    d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
+    e2e::Display& x = d.run.Display();
+    x.keyDown(XK_Control_L);
+    x.keyTap(XK_a);
+    x.keyTap(XK_x); // were it cut, the empty field would store 25
+    x.keyTap(XK_v);
+    x.keyTap(XK_v); // were it pasted twice, 500500 would store 1000
+    x.keyUp(XK_Control_L);
+    d.Click(kOkX, kButtonY);
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    EXPECT_NE(d.run.ReadSettings().find("Speed=500\n"), std::string::npos) << d.run.ReadSettings();
+}
+
+TEST(SettingsDialog, CancelLeavesTheFileAsItWas) {
+    DialogRun d;
+    ASSERT_NE(d.window, 0u);
+    d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
+    d.Click(kCancelX, kButtonY);
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    EXPECT_EQ(d.run.ReadSettings(), kSettings);
+}
+
+TEST(SettingsDialog, CloseBoxLeavesTheFileAsItWas) {
+    DialogRun d;
+    ASSERT_NE(d.window, 0u);
+    d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
+    d.run.Display().sendDeleteWindow(d.window);
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    EXPECT_EQ(d.run.ReadSettings(), kSettings);
+}
+
+} // namespace

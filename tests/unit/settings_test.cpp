@@ -1,0 +1,384 @@
+#include "framework/label.h"
+#include "framework/spinedit.h"
+#include "framework/wincontrol.h"
+#include "settings/settings.h"
+#include "testapp.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using testutil::ReadFile;
+using testutil::TempDir;
+using testutil::TestApp;
+using testutil::WriteFile;
+
+constexpr const char* kDefaults = "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
+                                  "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+
+// --- The spin edit on its own ------------------------------------------------------
+
+struct SpinForm : fw::Form {
+    explicit SpinForm(fw::Application& a) : fw::Form(a) {
+        SetDesignClientSize(200, 100);
+        spin = Make<fw::SpinEdit>("Spin");
+        spin->SetParent(this);
+        spin->MinValue = 25;
+        spin->MaxValue = 1000;
+        spin->Increment = 25;
+        other = Make<fw::Button>("Other");
+        other->SetParent(this);
+        other->TabOrder = 1;
+    }
+    fw::SpinEdit* spin;
+    fw::Button* other;
+};
+
+class Spin : public testing::Test {
+protected:
+    void SetUp() override {
+        app->CreateForm(form);
+        form->Show();
+    }
+    fw::SpinEdit& spin() { return *form->spin; }
+    TestApp app;
+    SpinForm* form = nullptr;
+};
+
+TEST_F(Spin, StartsAtZeroAndReadingInvalidTextGivesTheMinimum) {
+    EXPECT_EQ(spin().Text(), "0");
+    EXPECT_EQ(spin().Value(), 0); // a number, though out of range: reading applies no limit
+    for (const char* text : {"", "abc", "12x", "-", "1e3", "99999999999"}) {
+        spin().SetText(text);
+        EXPECT_EQ(spin().Value(), 25) << text;
+        EXPECT_EQ(spin().Text(), "25") << text;
+    }
+    spin().SetText("  $1F");
+    EXPECT_EQ(spin().Value(), 31);
+}
+
+TEST_F(Spin, SettingLimitsOnlyWhenTheLimitsDiffer) {
+    spin().SetValue(5);
+    EXPECT_EQ(spin().Text(), "25");
+    spin().SetValue(5000);
+    EXPECT_EQ(spin().Text(), "1000");
+    spin().SetValue(-7);
+    EXPECT_EQ(spin().Text(), "25");
+    spin().MinValue = spin().MaxValue = 0; // both 0: no limit at all
+    spin().SetValue(-7);
+    EXPECT_EQ(spin().Text(), "-7");
+    spin().MinValue = spin().MaxValue = 5;
+    spin().SetValue(99);
+    EXPECT_EQ(spin().Text(), "99");
+}
+
+TEST_F(Spin, TypingOutOfRangeStandsUntilTheFieldIsLeft) {
+    spin().SetFocus();
+    spin().UserEdited("5");
+    EXPECT_EQ(spin().Text(), "5");
+    EXPECT_EQ(spin().Value(), 5);
+    form->other->UserClicked(); // the click takes the focus first
+    EXPECT_EQ(spin().Text(), "25");
+    spin().UserEdited("5000");
+    form->other->SetFocus();
+    EXPECT_EQ(spin().Text(), "1000");
+    spin().UserEdited("");
+    form->other->SetFocus();
+    EXPECT_EQ(spin().Text(), "25");
+    spin().UserEdited("100");
+    form->other->SetFocus();
+    EXPECT_EQ(spin().Text(), "100"); // in range: left as typed
+}
+
+TEST_F(Spin, ArrowKeysStepByTheIncrementWithinTheLimits) {
+    spin().SetValue(990);
+    spin().UserArrowKey(+1);
+    EXPECT_EQ(spin().Text(), "1000");
+    spin().UserArrowKey(+1);
+    EXPECT_EQ(spin().Text(), "1000");
+    spin().SetValue(25);
+    spin().UserArrowKey(-1);
+    EXPECT_EQ(spin().Text(), "25");
+    spin().SetText("junk");
+    spin().UserArrowKey(+1);
+    EXPECT_EQ(spin().Text(), "50");
+    EXPECT_EQ(form->ActiveControl(), &spin());
+}
+
+TEST_F(Spin, AHeldButtonRepeatsAfter400ThenEvery100Milliseconds) {
+    spin().SetValue(100);
+    spin().UserButton(+1, true); // one step at once
+    EXPECT_EQ(spin().Text(), "125");
+    app->Loop().Advance(399);
+    EXPECT_EQ(spin().Text(), "125");
+    app->Loop().Advance(1);
+    EXPECT_EQ(spin().Text(), "150");
+    app->Loop().Advance(99);
+    EXPECT_EQ(spin().Text(), "150");
+    app->Loop().Advance(1);
+    EXPECT_EQ(spin().Text(), "175");
+    app->Loop().Advance(300);
+    EXPECT_EQ(spin().Text(), "250");
+    spin().UserButton(+1, false);
+    app->Loop().Advance(1000);
+    EXPECT_EQ(spin().Text(), "250");
+    // Pressed again, the wait is 400 ms again.
+    spin().UserButton(-1, true);
+    EXPECT_EQ(spin().Text(), "225");
+    app->Loop().Advance(399);
+    EXPECT_EQ(spin().Text(), "225");
+    spin().UserButton(-1, false);
+}
+
+TEST_F(Spin, ReadOnlyBeepsInsteadOfStepping) {
+    spin().SetValue(100);
+    spin().ReadOnly = true;
+    spin().UserArrowKey(+1);
+    EXPECT_EQ(spin().Text(), "100");
+    EXPECT_EQ(app.backend.beeps, 1);
+}
+
+TEST(SpinFilter, LetsThroughDigitsSignsAndControlKeys) {
+    for (char c : std::string("0123456789+-\b\x03\x16\x18")) EXPECT_TRUE(fw::SpinEdit::AcceptsChar(c)) << int(c);
+    for (char c : std::string("aZ .,$xe\r")) EXPECT_FALSE(fw::SpinEdit::AcceptsChar(c)) << c;
+}
+
+// --- The dialog ------------------------------------------------------------------
+
+class Dialog : public testing::Test {
+protected:
+    void Open(std::optional<std::string> ini = kDefaults) {
+        Sets = nullptr;
+        if (ini) WriteFile(path(), *ini);
+        app = std::make_unique<TestApp>(dir / "brindlemoor", std::vector<std::string>{"/c"});
+        (*app)->SetTitle("Brindlemoor");
+        (*app)->CreateForm(Sets);
+        ASSERT_NE(Sets, nullptr);
+        Sets->Show();
+        (*app)->Loop().ProcessPending();
+    }
+    std::string path() const { return dir / "brindlemoor.ini"; }
+    std::vector<std::string> Shown() {
+        return {std::to_string(Sets->MseTrckBox->Checked()), Sets->MouseSens->Text(),
+                std::to_string(Sets->LogoBox->Checked()),    Sets->LogoSpd->Text(),
+                std::to_string(Sets->PicBox->Checked()),     Sets->PicSpd->Text(),
+                std::to_string(Sets->TextBox->Checked()),    Sets->TextSpd->Text()};
+    }
+    bool Closed() { return (*app)->Terminated(); }
+
+    TempDir dir;
+    std::unique_ptr<TestApp> app;
+};
+
+TEST_F(Dialog, WindowAndLayout) {
+    Open();
+    EXPECT_EQ(Sets->Caption, "Brindlemoor Screensaver Settings");
+    EXPECT_EQ(Sets->ClientWidth(), 373);
+    EXPECT_EQ(Sets->ClientHeight(), 252);
+    EXPECT_EQ(Sets->Border, fw::BorderStyle::bsSingle);
+    EXPECT_EQ(Sets->BorderIcons, fw::biSystemMenu);
+    EXPECT_EQ(Sets->WindowPosition, fw::Position::poScreenCenter);
+    EXPECT_EQ(Sets->closebutton->BoundsRect(), fw::Bounds(148, 210, 75, 25));
+    EXPECT_EQ(Sets->closebutton->Caption(), "OK");
+    EXPECT_EQ(Sets->CancBtn->BoundsRect(), fw::Bounds(250, 210, 75, 25));
+    EXPECT_EQ(Sets->DefBtn->Caption(), "Defaults");
+    EXPECT_EQ(Sets->GroupBox3->BoundsRect(), fw::Bounds(10, 110, 351, 41));
+    EXPECT_EQ(Sets->GroupBox3->Caption(), "Picture Settings");
+    EXPECT_EQ(Sets->PicBox->Caption(), "Show Band Picture");
+    EXPECT_EQ(Sets->PicBox->Parent(), Sets->GroupBox3);
+    EXPECT_EQ(Sets->PicBox->Alignment, fw::CheckAlignment::caption_left);
+    EXPECT_EQ(Sets->LogoSpd->BoundsRect(), fw::Bounds(280, 12, 61, 22));
+    EXPECT_EQ(Sets->MouseSens->BoundsRect(), fw::Bounds(300, 12, 41, 22));
+    EXPECT_EQ(Sets->TextSpd->MaxValue, 10000);
+    EXPECT_EQ(Sets->GroupBox1->Font().Height, -13);
+    EXPECT_TRUE(Sets->GroupBox1->Font().Bold);
+    EXPECT_EQ(Sets->MseTrckBox->Font().Height, -11);
+    EXPECT_FALSE(Sets->MseTrckBox->Font().Bold);
+    EXPECT_EQ(Sets->VerLbl->Caption(), "Version 1.5");
+    EXPECT_EQ(Sets->VerLbl->FormRect().Right, 361); // right-aligned, whatever its width
+    // Tab order: OK, then each group's box and field, then Cancel and Defaults.
+    const std::vector<fw::WinControl*> order = {Sets->closebutton, Sets->MseTrckBox, Sets->MouseSens, Sets->LogoBox,
+                                                Sets->LogoSpd,     Sets->PicBox,     Sets->PicSpd,    Sets->TextBox,
+                                                Sets->TextSpd,     Sets->CancBtn,    Sets->DefBtn};
+    EXPECT_EQ(Sets->TabSequence(), order);
+    EXPECT_EQ(app->backend.windows.front()->tabOrder, order);
+    EXPECT_EQ(Sets->ActiveControl(), Sets->closebutton); // the first in Tab order
+}
+
+struct ShownCase {
+    const char* name;
+    const char* section;
+    const char* key;
+    const char* value;
+    int field; // index into Dialog::Shown()
+    const char* shows;
+};
+void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
+
+class DialogShows : public Dialog, public testing::WithParamInterface<ShownCase> {};
+
+TEST_P(DialogShows, WhatIsStored) {
+    const auto& c = GetParam();
+    std::string ini = kDefaults;
+    const std::string header = "[" + std::string(c.section) + "]\n";
+    ini.insert(ini.find(header) + header.size(), std::string(c.key) + "=" + c.value + "\n");
+    Open(ini);
+    EXPECT_EQ(Shown()[static_cast<std::size_t>(c.field)], c.shows);
+    EXPECT_EQ(ReadFile(path()), ini); // reading writes nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DialogShows,
+    testing::Values(ShownCase{"Sensitivity150", "MOUSE SETTINGS", "Sensitivity", "150", 1, "100"},
+                    ShownCase{"SensitivityMinus3", "MOUSE SETTINGS", "Sensitivity", "-3", 1, "0"},
+                    ShownCase{"TrackTwo", "MOUSE SETTINGS", "Track", "2", 0, "0"},
+                    ShownCase{"TrackOne", "MOUSE SETTINGS", "Track", "1", 0, "1"},
+                    ShownCase{"LogoShowYes", "BM LOGO SETTINGS", "Show", "yes", 2, "1"},
+                    ShownCase{"LogoShowZeroOne", "BM LOGO SETTINGS", "Show", "01", 2, "0"},
+                    ShownCase{"LogoSpeed10", "BM LOGO SETTINGS", "Speed", "10", 3, "25"},
+                    ShownCase{"LogoSpeed30", "BM LOGO SETTINGS", "Speed", "30", 3, "30"},
+                    ShownCase{"LogoSpeed2000", "BM LOGO SETTINGS", "Speed", "2000", 3, "1000"},
+                    ShownCase{"PictureShowMinus1", "BM PICTURE SETTINGS", "Show", "-1", 4, "0"},
+                    ShownCase{"PictureShow5", "BM PICTURE SETTINGS", "Show", "5", 4, "1"},
+                    ShownCase{"PictureSpeed10000", "BM PICTURE SETTINGS", "Speed", "10000", 5, "10"},
+                    ShownCase{"PictureSpeed1500", "BM PICTURE SETTINGS", "Speed", "1500", 5, "1"},
+                    ShownCase{"PictureSpeed999", "BM PICTURE SETTINGS", "Speed", "999", 5, "1"},
+                    ShownCase{"PictureSpeedNegative", "BM PICTURE SETTINGS", "Speed", "-5000", 5, "1"},
+                    ShownCase{"PictureSpeedHuge", "BM PICTURE SETTINGS", "Speed", "999999", 5, "60"},
+                    ShownCase{"TextShow0", "BRINDLEMOOR TEXT", "Show", "0", 6, "0"},
+                    ShownCase{"TextSpeed10", "BRINDLEMOOR TEXT", "Speed", "10", 7, "25"},
+                    ShownCase{"TextSpeedJunk", "BRINDLEMOOR TEXT", "Speed", "fast", 7, "1000"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Dialog, FirstOpeningWritesTheDefaultsAndShowsThem) {
+    Open(std::nullopt);
+    EXPECT_EQ(ReadFile(path()), kDefaults);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"1", "1", "1", "25", "1", "10", "1", "1000"}));
+}
+
+struct TypedCase {
+    const char* name;
+    int field; // 1 sensitivity, 3 logo speed, 5 picture speed, 7 text speed
+    const char* typed;
+    const char* key;
+    const char* stored;
+};
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+
+class DialogStores : public Dialog, public testing::WithParamInterface<TypedCase> {};
+
+TEST_P(DialogStores, WhatWasTypedOnceLimited) {
+    const auto& c = GetParam();
+    Open();
+    fw::SpinEdit* fields[] = {nullptr, Sets->MouseSens, nullptr, Sets->LogoSpd, nullptr, Sets->PicSpd, nullptr, Sets->TextSpd};
+    fw::SpinEdit* field = fields[c.field];
+    field->SetFocus();
+    field->UserEdited(c.typed);
+    Sets->closebutton->UserClicked();
+    EXPECT_TRUE(Closed());
+    const std::string text = ReadFile(path());
+    EXPECT_NE(text.find(std::string(c.key) + "=" + c.stored + "\n"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DialogStores,
+                         testing::Values(TypedCase{"LogoSpeed5", 3, "5", "Speed", "25"},
+                                         TypedCase{"LogoSpeed5000", 3, "5000", "Speed", "1000"},
+                                         TypedCase{"LogoSpeedEmpty", 3, "", "Speed", "25"},
+                                         TypedCase{"SensitivityEmpty", 1, "", "Sensitivity", "0"},
+                                         TypedCase{"Sensitivity250", 1, "250", "Sensitivity", "100"},
+                                         TypedCase{"PictureSpeed7", 5, "7", "Speed", "7000"},
+                                         TypedCase{"PictureSpeed99", 5, "99", "Speed", "60000"},
+                                         TypedCase{"TextSpeedPlus50", 7, "+50", "Speed", "50"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(Dialog, OkStoresUntickedBoxesAsZeroAndLimitedValues) {
+    std::string ini = kDefaults;
+    ini.replace(ini.find("Track=1"), 7, "Track=2");
+    ini.replace(ini.find("Show=1\nSpeed=25"), 6, "Show=yes");
+    ini.replace(ini.find("Speed=10000"), 11, "Speed=1500");
+    Open(ini);
+    Sets->closebutton->UserClicked();
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(ReadFile(path()), "[MOUSE SETTINGS]\nTrack=0\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
+                                "[BM PICTURE SETTINGS]\nShow=1\nSpeed=1000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n");
+}
+
+TEST_F(Dialog, DefaultsThenCancelLeavesTheFileAsItWas) {
+    const std::string ini = "; mine\r\n[MOUSE SETTINGS]\r\nTrack=0\r\nSensitivity=40\r\n[Other]\r\nx=1\r\n";
+    Open(ini);
+    Sets->DefBtn->UserClicked();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"1", "1", "1", "25", "1", "10", "1", "1000"}));
+    Sets->CancBtn->UserClicked();
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(ReadFile(path()), ini);
+}
+
+TEST_F(Dialog, DefaultsThenOkStoresExactlyTheDefaults) {
+    std::string ini = kDefaults;
+    for (const char* from : {"Track=1", "Sensitivity=1", "Speed=25", "Speed=10000", "Speed=1000\n"}) {
+        const std::string f(from);
+        const std::string to = f.substr(0, f.find('=') + 1) + "7" + (f.back() == '\n' ? "\n" : "");
+        ini.replace(ini.find(f), f.size(), to);
+    }
+    Open(ini);
+    Sets->DefBtn->UserClicked();
+    Sets->closebutton->UserClicked();
+    EXPECT_EQ(ReadFile(path()), kDefaults);
+}
+
+TEST_F(Dialog, CloseBoxStoresNothingAndEnds) {
+    Open();
+    Sets->LogoSpd->SetFocus();
+    Sets->LogoSpd->UserEdited("500");
+    Sets->Perform(fw::WM_CLOSE);
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(ReadFile(path()), kDefaults);
+}
+
+TEST_F(Dialog, FileDeletedWhileOpenIsNotMadeAgain) {
+    Open();
+    std::remove(path().c_str());
+    Sets->closebutton->UserClicked();
+    EXPECT_TRUE(Closed());
+    EXPECT_FALSE(testutil::Exists(path()));
+    EXPECT_TRUE(app->box.shown.empty());
+}
+
+TEST_F(Dialog, RefusedWriteShowsTheErrorAndStaysOpen) {
+    const std::string result = testutil::WithoutPrivileges(
+        [&] {
+            Open();
+            chmod(path().c_str(), 0444);
+            Sets->LogoSpd->SetFocus();
+            Sets->LogoSpd->UserEdited("500");
+            // Through the loop, as a real click comes: its error is shown there.
+            (*app)->Loop().Post([] { Sets->closebutton->UserClicked(); });
+            (*app)->Loop().ProcessPending();
+            std::string out = Closed() ? "closed" : "open";
+            for (const auto& b : app->box.shown) out += "|" + b.Caption + "|" + b.Text;
+            return out;
+        },
+        {dir.path()});
+    EXPECT_EQ(result, "open|Brindlemoor|Unable to write to " + path() + ".");
+    EXPECT_EQ(ReadFile(path()), kDefaults);
+}
+
+TEST_F(Dialog, UnwritableFolderAtFirstOpeningShowsTheErrorAndTheInitialState) {
+    chmod(dir.path().c_str(), 0555);
+    const std::string result = testutil::WithoutPrivileges([&] {
+        Open(std::nullopt);
+        std::string out;
+        for (const auto& b : app->box.shown) out += b.Text + "|";
+        for (const auto& s : Shown()) out += s + ",";
+        // A later OK writes nothing and closes.
+        Sets->closebutton->UserClicked();
+        out += Closed() ? "closed" : "open";
+        return out;
+    });
+    EXPECT_EQ(result, "Unable to write to " + path() + ".|0,0,0,0,0,0,0,0,closed");
+}
+
+} // namespace
