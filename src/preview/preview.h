@@ -6,16 +6,22 @@
 
 namespace fw {
 class Application;
-}
+class Image;
+} // namespace fw
 
-// The preview: two small pictures inside a window of the host that asked for it.
+// The preview: two small pictures inside a window of the host that asked for
+// it, ending with that window.
 class TPrev : public fw::Form {
 public:
     explicit TPrev(fw::Application& app);
 
-    void FormCreate(fw::Component* Sender);
+    fw::Image* Image1; // the small band photograph
+    fw::Image* Image2; // the small band logo
 
-    std::uint64_t HostWindow = 0;
+    void FormCreate(fw::Component* Sender);
+    void PreviewWndProc(fw::Message& Message);
+
+    std::uint32_t HostWindow = 0;
     fw::Rect HostRect;
 };
 

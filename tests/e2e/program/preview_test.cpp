@@ -1,0 +1,170 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace {
+
+using namespace bm_e2e;
+
+// A picture of the program's, decoded as the program decodes it.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+Picture Decode(const std::string& file) {
+    FILE* f = std::fopen(file.c_str(), "rb");
+    jpeg_decompress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&c);
+    jpeg_stdio_src(&c, f);
+    jpeg_read_header(&c, TRUE);
+    c.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&c);
+    Picture p{static_cast<int>(c.output_width), static_cast<int>(c.output_height), {}};
+    p.pixels.resize(static_cast<std::size_t>(p.width) * p.height);
+    while (c.output_scanline < c.output_height) {
+        auto* row = reinterpret_cast<JSAMPROW>(p.pixels.data() + static_cast<std::size_t>(c.output_scanline) * p.width);
+        jpeg_read_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    std::fclose(f);
+    for (auto& px : p.pixels) px &= 0xFFFFFF;
+    return p;
+}
+
+// A host window of another program, and the preview started inside it.
+struct PreviewRun {
+    PreviewRun(int hostWidth, int hostHeight, const std::string& handleFormat = "%lu")
+        : run(800, 600), host(BM_HOSTWIN, {std::to_string(hostWidth), std::to_string(hostHeight), "50", "40"},
+                              run.Server().environment()) {
+        const auto line = host.waitForLine([](const std::string&) { return true; }, 10s);
+        hostWindow = line ? std::stoul(*line) : 0;
+        char handle[32];
+        std::snprintf(handle, sizeof handle, handleFormat.c_str(), hostWindow);
+        run.Start({"/p", handle});
+        found = run.Display().waitFor(
+            [&] {
+                for (e2e::WindowId w : run.Display().windowsOf(run.Program().pid()))
+                    if (run.Display().parent(w) == hostWindow && run.Display().isViewable(w)) {
+                        preview = w;
+                        return true;
+                    }
+                return false;
+            },
+            20s);
+    }
+    ProgramRun run;
+    e2e::Process host;
+    e2e::WindowId hostWindow = 0;
+    e2e::WindowId preview = 0;
+    bool found = false;
+};
+
+class PreviewInHost : public testing::TestWithParam<e2e::Size> {};
+
+TEST_P(PreviewInHost, IsTheHostsChildWithThePicturesInPlace) {
+    const auto [w, h] = GetParam();
+    PreviewRun p(w, h);
+    ASSERT_TRUE(p.found) << p.run.Program().readStderr();
+    e2e::Display& d = p.run.Display();
+    EXPECT_EQ(d.geometry(p.preview), (e2e::Rect{50, 40, w, h}));
+    const Picture logo = Decode(BM_ASSETS "/logo-small.jpg");
+    const Picture photo = Decode(BM_ASSETS "/photo-small.jpg");
+    // Each picture at its own size and place from the host's corner, cut off at its edge.
+    const auto matches = [&](const Picture& pic, int left, int top) {
+        for (int y = 0; y < pic.height && top + y < h; ++y)
+            for (int x = 0; x < pic.width && left + x < w; ++x)
+                if (d.pixel(50 + left + x, 40 + top + y) != pic.pixels[static_cast<std::size_t>(y) * pic.width + x])
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(d.waitFor([&] { return matches(logo, 7, 10) && matches(photo, 7, 48); }, 10s));
+    if (w > 150 && h > 90) {
+        EXPECT_EQ(d.pixel(50 + w - 1, 40 + h - 1), 0u); // the rest is black
+        EXPECT_EQ(d.pixel(50 + 3, 40 + 3), 0u);
+    }
+    p.run.SaveScreen("preview-" + std::to_string(w) + "x" + std::to_string(h));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, PreviewInHost, testing::Values(e2e::Size{320, 240}, e2e::Size{100, 60}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST(Preview, HandleInDollarHexWorksLikeDecimal) {
+    PreviewRun p(200, 150, "$%lX");
+    ASSERT_TRUE(p.found) << p.run.Program().readStderr();
+    EXPECT_EQ(p.run.Display().geometry(p.preview), (e2e::Rect{50, 40, 200, 150}));
+}
+
+TEST(Preview, CloseRequestEndsIt) {
+    PreviewRun p(200, 150);
+    ASSERT_TRUE(p.found);
+    p.run.Display().sendDeleteWindow(p.preview);
+    EXPECT_EQ(p.run.Exit(), e2e::ExitStatus::exitCode(0));
+}
+
+TEST(Preview, TerminationSignalEndsIt) {
+    PreviewRun p(200, 150);
+    ASSERT_TRUE(p.found);
+    p.run.Program().signal(SIGTERM);
+    EXPECT_EQ(p.run.Exit(), e2e::ExitStatus::exitCode(0));
+}
+
+TEST(Preview, EndsWithinASecondOfTheHostsWindow) {
+    PreviewRun p(200, 150);
+    ASSERT_TRUE(p.found);
+    p.host.writeStdin("destroy\n");
+    EXPECT_EQ(p.run.Exit(1s), e2e::ExitStatus::exitCode(0));
+}
+
+TEST(Preview, EndsWhenTheHostProgramGoes) {
+    PreviewRun p(200, 150);
+    ASSERT_TRUE(p.found);
+    p.host.signal(SIGKILL);
+    EXPECT_EQ(p.run.Exit(1s), e2e::ExitStatus::exitCode(0));
+}
+
+// Without a usable host the preview is a window of its own, 152 x 112, at the
+// screen's top-left corner.
+void ExpectOwnWindow(ProgramRun& run) {
+    const e2e::WindowId w = run.Window();
+    ASSERT_NE(w, 0u);
+    EXPECT_EQ(run.Display().geometry(w), (e2e::Rect{0, 0, 152, 112}));
+    EXPECT_EQ(run.Display().parent(w), run.Display().root());
+    run.Display().sendDeleteWindow(w);
+    EXPECT_EQ(run.Exit(), e2e::ExitStatus::exitCode(0));
+}
+
+TEST(Preview, WithoutAHandleItIsAWindowOfItsOwn) {
+    ProgramRun run(640, 480);
+    run.Start({"/p"});
+    ExpectOwnWindow(run);
+}
+
+TEST(Preview, WithAHandleThatNamesNoWindowItIsAWindowOfItsOwn) {
+    ProgramRun run(640, 480);
+    run.Start({"/p", "12345"});
+    ExpectOwnWindow(run);
+}
+
+TEST(Preview, WithAHandleThatIsNoNumberItSaysSoFirst) {
+    ProgramRun run(640, 480);
+    run.Start({"/p", "0x12G"});
+    // The message box comes first, titled with the program's name.
+    const e2e::WindowId box = run.Window();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(run.Display().windowName(box), "Brindlemoor");
+    run.Display().sendDeleteWindow(box);
+    ASSERT_TRUE(run.Display().waitFor([&] { return !run.Display().isViewable(box); }, 10s));
+    ExpectOwnWindow(run);
+}
+
+} // namespace
