@@ -23,7 +23,8 @@ namespace {
 double CpuMs() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
 }
 
 } // namespace
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     auto backend = fw::qt::CreateBackend(argv[0]);
     auto errorBox = fw::qt::CreateErrorBox();
     fw::SteadyClock clock;
-    fw::Application app({*backend, clock, *errorBox, std::move(arguments), fw::Resources(EmbeddedResources())});
+    fw::Application app(
+        {*backend, clock, *errorBox, std::move(arguments), fw::Resources(EmbeddedResources())});
     CaptureStartState(app);
     app.SetTitle("Brindlemoor");
     app.CreateForm(Main);
@@ -61,7 +63,8 @@ int main(int argc, char** argv) {
         start = std::chrono::steady_clock::now();
     });
     app.Run();
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("ticks %ld seconds %.3f cpu_ms %.1f\n", ticks, wall, CpuMs() - cpuAtStart);
     return 0;
 }

@@ -42,26 +42,42 @@ int main(int argc, char** argv) {
         std::vector<double> ns, ratio;
     };
     std::vector<Entry> entries;
-    entries.push_back(Entry{"memcpy", [&] {
-                           for (std::int32_t y = 0; y < src.Height(); ++y)
-                               std::memcpy(screen.Row(top + y) + left, src.Row(y),
-                                           sizeof(std::uint32_t) * static_cast<std::size_t>(src.Width()));
-                       }, {}, {}});
+    entries.push_back(Entry{"memcpy",
+                            [&] {
+                                for (std::int32_t y = 0; y < src.Height(); ++y)
+                                    std::memcpy(screen.Row(top + y) + left, src.Row(y),
+                                                sizeof(std::uint32_t) *
+                                                    static_cast<std::size_t>(src.Width()));
+                            },
+                            {},
+                            {}});
     const std::pair<const char*, fw::CopyMode> ops[] = {{"SRCCOPY", fw::SRCCOPY},
                                                         {"SRCINVERT", fw::SRCINVERT},
                                                         {"SRCAND", fw::SRCAND},
                                                         {"NOTSRCERASE", fw::NOTSRCERASE}};
     for (auto [name, mode] : ops)
-        entries.push_back(Entry{name, [&, mode] { fw::CopySurface(screen, left, top, src, src.Bounds(), mode); }, {}, {}});
+        entries.push_back(
+            Entry{name,
+                  [&, mode] { fw::CopySurface(screen, left, top, src, src.Bounds(), mode); },
+                  {},
+                  {}});
     // What a window's canvas does: the same, writing and reporting only what changes.
     const std::pair<const char*, fw::CopyMode> tracked[] = {{"SRCINVERT*", fw::SRCINVERT},
                                                             {"NOTSRCERASE*", fw::NOTSRCERASE}};
     for (auto [name, mode] : tracked)
-        entries.push_back(Entry{name, [&, mode] { fw::CopyChanged(screen, left, top, src, src.Bounds(), mode); }, {}, {}});
-    entries.push_back(Entry{"fill*", [&] {
-                                fw::FillChanged(screen, fw::Bounds(left, top, src.Width(), src.Height()),
+        entries.push_back(
+            Entry{name,
+                  [&, mode] { fw::CopyChanged(screen, left, top, src, src.Bounds(), mode); },
+                  {},
+                  {}});
+    entries.push_back(Entry{"fill*",
+                            [&] {
+                                fw::FillChanged(screen,
+                                                fw::Bounds(left, top, src.Width(), src.Height()),
                                                 (screen.Pixel(left, top) + 1) & 0xFFFFFF);
-                            }, {}, {}});
+                            },
+                            {},
+                            {}});
 
     volatile std::uint32_t sink = 0;
     for (int round = -2; round < rounds; ++round) { // two rounds to warm up
@@ -73,18 +89,22 @@ int main(int argc, char** argv) {
                 sink = sink + screen.Pixel(left + i % 7, top);
             }
             const double ns =
-                std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / copies;
+                std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+                    .count() /
+                copies;
             if (round < 0) continue;
             if (&e == &entries.front()) memcpyNs = ns;
             e.ns.push_back(ns);
             e.ratio.push_back(ns / memcpyNs);
         }
     }
-    std::printf("logo %dx%d onto a 1920x1080 surface; %d rounds of %d copies each\n\n", src.Width(), src.Height(),
-                rounds, copies);
+    std::printf("logo %dx%d onto a 1920x1080 surface; %d rounds of %d copies each\n\n", src.Width(),
+                src.Height(), rounds, copies);
     std::printf("%-12s %10s %10s %10s\n", "copy", "ns/copy", "ns/pixel", "x memcpy");
     for (const auto& e : entries)
-        std::printf("%-12s %10.0f %10.4f %10.2f\n", e.name, Median(e.ns), Median(e.ns) / pixels, Median(e.ratio));
-    std::printf("\n* the change-tracking forms a window's canvas uses: they write, and report, only what changes\n");
+        std::printf("%-12s %10.0f %10.4f %10.2f\n", e.name, Median(e.ns), Median(e.ns) / pixels,
+                    Median(e.ratio));
+    std::printf("\n* the change-tracking forms a window's canvas uses: they write, and report, "
+                "only what changes\n");
     return 0;
 }

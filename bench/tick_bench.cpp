@@ -77,7 +77,10 @@ int main(int argc, char** argv) {
             Main = i == 0 ? smallForm : large.form;
             const auto start = std::chrono::steady_clock::now();
             savers[i]->Ticks(ticks);
-            us[i] = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / ticks;
+            us[i] =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                    .count() /
+                ticks;
         }
         if (round < 0) continue;
         smallUs.push_back(us[0]);
@@ -85,7 +88,8 @@ int main(int argc, char** argv) {
         ratio.push_back(us[1] / us[0]);
     }
     std::filesystem::remove_all(dir);
-    std::printf("one tick of the logo timer with its paint, median of %d rounds of %d ticks\n\n", rounds, ticks);
+    std::printf("one tick of the logo timer with its paint, median of %d rounds of %d ticks\n\n",
+                rounds, ticks);
     std::printf("%-12s %10s\n", "screen", "us/tick");
     std::printf("%-12s %10.2f\n", "1024x768", Median(smallUs));
     std::printf("%-12s %10.2f\n", "3840x2160", Median(largeUs));

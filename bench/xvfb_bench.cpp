@@ -45,16 +45,17 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-constexpr const char* kDefaults = "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-                                  "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+constexpr const char* kDefaults =
+    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
+    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
 
 struct Sample {
     double program = 0, server = 0;
 };
 
 // One run of a copy of the program (with its settings beside it) on a fresh server.
-Sample Measure(const char* binary, const std::string& name, const std::string& settings, int w, int h, int seconds,
-               const std::vector<std::string>& args, std::string* output) {
+Sample Measure(const char* binary, const std::string& name, const std::string& settings, int w,
+               int h, int seconds, const std::vector<std::string>& args, std::string* output) {
     e2e::TempDir dir("bm-bench");
     std::filesystem::copy_file(binary, dir / name);
     std::ofstream(dir / (name + ".ini")) << settings;
@@ -85,22 +86,24 @@ Sample Measure(const char* binary, const std::string& name, const std::string& s
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
     const int trials = argc > 2 ? std::atoi(argv[2]) : 3;
-    std::printf("the saver at its default settings, %d s, median of %d trials\n\n", seconds, trials);
-    std::printf("| screen | program (ms) | X server (ms) | together, %% of one core |\n|---|---|---|---|\n");
+    std::printf("the saver at its default settings, %d s, median of %d trials\n\n", seconds,
+                trials);
+    std::printf("| screen | program (ms) | X server (ms) | together, %% of one core "
+                "|\n|---|---|---|---|\n");
     const std::pair<int, int> sizes[] = {{1024, 768}, {1920, 1080}, {3840, 2160}};
     double together[3] = {};
     for (int i = 0; i < 3; ++i) {
         std::vector<double> program, server, sum;
         for (int t = 0; t < trials; ++t) {
-            const Sample s = Measure(BM_PROGRAM, "brindlemoor", kDefaults, sizes[i].first, sizes[i].second, seconds,
-                                     {"/s"}, nullptr);
+            const Sample s = Measure(BM_PROGRAM, "brindlemoor", kDefaults, sizes[i].first,
+                                     sizes[i].second, seconds, {"/s"}, nullptr);
             program.push_back(s.program);
             server.push_back(s.server);
             sum.push_back(s.program + s.server);
         }
         together[i] = Median(sum);
-        std::printf("| %d x %d | %.0f | %.0f | %.2f %% |\n", sizes[i].first, sizes[i].second, Median(program),
-                    Median(server), together[i] / (seconds * 10.0));
+        std::printf("| %d x %d | %.0f | %.0f | %.2f %% |\n", sizes[i].first, sizes[i].second,
+                    Median(program), Median(server), together[i] / (seconds * 10.0));
         std::fflush(stdout);
     }
     std::printf("\n3840 x 2160 against 1024 x 768: %.2f\n\n", together[2] / together[0]);
@@ -120,7 +123,8 @@ int main(int argc, char** argv) {
         program.push_back(cpu / wall * 100.0 / 1000.0);
         (void)s;
     }
-    std::printf("logo speed 1 ms at 1920 x 1080: %.0f ticks a second delivered, program %.1f %% of one core\n",
+    std::printf("logo speed 1 ms at 1920 x 1080: %.0f ticks a second delivered, program %.1f %% of "
+                "one core\n",
                 Median(rate), Median(program));
     return 0;
 }

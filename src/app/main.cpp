@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
     auto backend = fw::qt::CreateBackend(argc > 0 ? argv[0] : "brindlemoor");
     auto errorBox = fw::qt::CreateErrorBox();
     fw::SteadyClock clock;
-    fw::Application app({*backend, clock, *errorBox, std::move(arguments),
-                         fw::Resources(EmbeddedResources())});
+    fw::Application app(
+        {*backend, clock, *errorBox, std::move(arguments), fw::Resources(EmbeddedResources())});
     CaptureStartState(app);
     return WinMain(app);
 }

@@ -3,7 +3,9 @@
 #include "../framework/application.h"
 #include "../framework/text.h"
 
-std::string SettingsFile(const fw::Application& app) { return fw::ChangeFileExt(app.ExeName(), ".ini"); }
+std::string SettingsFile(const fw::Application& app) {
+    return fw::ChangeFileExt(app.ExeName(), ".ini");
+}
 
 void WriteDefaultSettings(fw::IniFile& ini) {
     using namespace settings_file;

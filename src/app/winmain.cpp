@@ -22,9 +22,15 @@ int WinMain(fw::Application& app) {
         app.Initialize();
         app.SetTitle("Brindlemoor");
         switch (mode) {
-        case rmSaver: app.CreateForm(Main); break;
-        case rmPreview: app.CreateForm(Prev); break;
-        case rmSettings: app.CreateForm(Sets); break;
+        case rmSaver:
+            app.CreateForm(Main);
+            break;
+        case rmPreview:
+            app.CreateForm(Prev);
+            break;
+        case rmSettings:
+            app.CreateForm(Sets);
+            break;
         }
         app.Run();
     } catch (...) {

@@ -40,15 +40,18 @@ Application::Application(Parts parts)
     backend_.SetTerminationHandler([this] {
         // The host asks the program to end: a close request to the main form.
         loop_.Post([this] {
-            if (mainForm_) mainForm_->Perform(WM_CLOSE);
-            else Terminate();
+            if (mainForm_)
+                mainForm_->Perform(WM_CLOSE);
+            else
+                Terminate();
         });
     });
 }
 
 Application::~Application() {
     backend_.SetTerminationHandler(nullptr);
-    while (!forms_.empty()) forms_.pop_back();
+    while (!forms_.empty())
+        forms_.pop_back();
 }
 
 void Application::Run() {

@@ -18,7 +18,8 @@ bool ArgumentWord(std::string_view raw, std::string& word) {
     std::size_t i = 0;
     // Leading separators and empty quote pairs stand in front of the word.
     for (;;) {
-        while (i < raw.size() && IsSeparator(raw[i])) ++i;
+        while (i < raw.size() && IsSeparator(raw[i]))
+            ++i;
         if (i + 1 < raw.size() && raw[i] == '"' && raw[i + 1] == '"') {
             i += 2;
             continue;
@@ -32,7 +33,8 @@ bool ArgumentWord(std::string_view raw, std::string& word) {
     while (i < raw.size() && raw[i] != '\0') {
         if (raw[i] == '"') {
             ++i;
-            while (i < raw.size() && raw[i] != '\0' && raw[i] != '"') word += raw[i++];
+            while (i < raw.size() && raw[i] != '\0' && raw[i] != '"')
+                word += raw[i++];
             if (i < raw.size() && raw[i] == '"') ++i;
             keep = word.size();
         } else {
@@ -54,7 +56,8 @@ Arguments::Arguments(std::string exePath, const std::vector<std::string>& raw)
 }
 
 Arguments::Arguments(std::string exePath, int argc, const char* const* argv)
-    : Arguments(std::move(exePath), std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc)) {}
+    : Arguments(std::move(exePath),
+                std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc)) {}
 
 std::string Arguments::ParamStr(int index) const {
     if (index == 0) return exePath_;

@@ -10,7 +10,8 @@ Control::Control(Application& app, Component* owner, std::string name)
     : Component(app, owner, std::move(name)) {}
 
 Control::~Control() {
-    for (Control* c : children_) c->parent_ = nullptr;
+    for (Control* c : children_)
+        c->parent_ = nullptr;
     if (parent_) std::erase(parent_->children_, this);
 }
 
@@ -23,7 +24,8 @@ void Control::SetParent(Control* parent) {
 
 Form* Control::ParentForm() {
     Control* c = this;
-    while (c->parent_) c = c->parent_;
+    while (c->parent_)
+        c = c->parent_;
     return dynamic_cast<Form*>(c);
 }
 
@@ -57,7 +59,9 @@ void Control::InvalidateFormRect(const Rect& formRect) {
     if (Form* f = ParentForm()) f->InvalidateRect(formRect);
 }
 
-void Control::Invalidate() { InvalidateFormRect(FormRect()); }
+void Control::Invalidate() {
+    InvalidateFormRect(FormRect());
+}
 
 void Control::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                         std::int32_t height) {
@@ -86,14 +90,16 @@ void Control::ApplyAnchors(std::int32_t dw, std::int32_t dh) {
         Rect r = c->bounds_;
         const Anchors a = c->anchors_;
         if (a & akRight) {
-            if (a & akLeft) r.Right += dw;
+            if (a & akLeft)
+                r.Right += dw;
             else {
                 r.Left += dw;
                 r.Right += dw;
             }
         }
         if (a & akBottom) {
-            if (a & akTop) r.Bottom += dh;
+            if (a & akTop)
+                r.Bottom += dh;
             else {
                 r.Top += dh;
                 r.Bottom += dh;

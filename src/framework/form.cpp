@@ -9,12 +9,11 @@
 namespace fw {
 
 Form::Form(Application& app, std::string name)
-    : Control(app, nullptr, std::move(name)), surface_(0, 0, clBlack, app.GetBackend().WindowPixelMemory()),
-      canvas_(surface_, &dirty_) {
+    : Control(app, nullptr, std::move(name)),
+      surface_(0, 0, clBlack, app.GetBackend().WindowPixelMemory()), canvas_(surface_, &dirty_) {
     WindowProc = [this](Message& m) { WndProc(m); };
     canvas_.Brush.Color = EraseColor();
     SetVisible(false); // a form shows when it is told to, or when its layout says so
-
 }
 
 namespace {
@@ -46,8 +45,9 @@ std::vector<WinControl*> Form::TabSequence() const {
         std::vector<WinControl*> children;
         for (Control* c : parent.Controls())
             if (auto* w = dynamic_cast<WinControl*>(c)) children.push_back(w);
-        std::stable_sort(children.begin(), children.end(),
-                         [](const WinControl* a, const WinControl* b) { return a->TabOrder < b->TabOrder; });
+        std::stable_sort(
+            children.begin(), children.end(),
+            [](const WinControl* a, const WinControl* b) { return a->TabOrder < b->TabOrder; });
         for (WinControl* w : children) {
             if (w->TabStop() && w->Visible()) order.push_back(w);
             visit(*w);
@@ -71,13 +71,16 @@ Color Form::EraseColor() const {
 NativeWindow& Form::Native() {
     if (!native_) {
         native_ = App().GetBackend().CreateNativeWindow(*this, App().Loop());
-        ForEachWinControl(*this, [this](WinControl& w) { w.AttachNative(native_->CreateControl(w)); });
+        ForEachWinControl(*this,
+                          [this](WinControl& w) { w.AttachNative(native_->CreateControl(w)); });
         native_->SetTabOrder(TabSequence());
     }
     return *native_;
 }
 
-void Form::SetDesignClientSize(std::int32_t w, std::int32_t h) { SetBounds(Left(), Top(), w, h); }
+void Form::SetDesignClientSize(std::int32_t w, std::int32_t h) {
+    SetBounds(Left(), Top(), w, h);
+}
 
 void Form::SetClientWidth(std::int32_t w) {
     Native();
@@ -106,7 +109,9 @@ void Form::BoundsChanged(const Rect& old) {
     }
 }
 
-void Form::NativeResized(Size client) { SetBounds(Left(), Top(), client.Width, client.Height); }
+void Form::NativeResized(Size client) {
+    SetBounds(Left(), Top(), client.Width, client.Height);
+}
 
 void Form::InvalidateRect(const Rect& r) {
     const Rect clipped = Intersect(r, surface_.Bounds());
@@ -145,7 +150,9 @@ void Form::PaintPending() {
 
 namespace {
 
-std::int64_t Area(const Rect& r) { return std::int64_t{r.Width()} * r.Height(); }
+std::int64_t Area(const Rect& r) {
+    return std::int64_t{r.Width()} * r.Height();
+}
 
 // Rectangles that mostly cover each other (the logo's old and new places, say)
 // go out as one, so that no pixel is put on the screen twice.
@@ -156,8 +163,8 @@ void Coalesce(std::vector<Rect>& rects) {
             for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
                 const Rect& a = rects[i];
                 const Rect& b = rects[j];
-                const Rect u{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-                             std::max(a.Bottom, b.Bottom)};
+                const Rect u{std::min(a.Left, b.Left), std::min(a.Top, b.Top),
+                             std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
                 if (Area(u) <= Area(a) + Area(b)) {
                     rects[i] = u;
                     rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
@@ -207,8 +214,10 @@ void Form::Hide() {
 }
 
 void Form::Close() {
-    if (App().MainForm() == this) App().Terminate();
-    else Hide();
+    if (App().MainForm() == this)
+        App().Terminate();
+    else
+        Hide();
 }
 
 void Form::Perform(std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
@@ -218,7 +227,9 @@ void Form::Perform(std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
 
 void Form::WndProc(Message& m) {
     switch (m.Msg) {
-    case WM_CLOSE: Close(); break;
+    case WM_CLOSE:
+        Close();
+        break;
     case WM_SYSCOMMAND:
         if ((m.WParam & 0xFFF0) == SC_CLOSE) Close();
         break;
@@ -229,15 +240,17 @@ void Form::WndProc(Message& m) {
         }
         break;
     case WM_MOUSEMOVE:
-        if (OnMouseMove) OnMouseMove(this, static_cast<std::uint32_t>(m.WParam), PointParamX(m.LParam),
-                                     PointParamY(m.LParam));
+        if (OnMouseMove)
+            OnMouseMove(this, static_cast<std::uint32_t>(m.WParam), PointParamX(m.LParam),
+                        PointParamY(m.LParam));
         break;
     case WM_DESTROY:
         // The window went away under us, its parent with it: the program cannot
         // go on without its main window.
         if (App().MainForm() == this) App().Terminate();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -37,7 +37,9 @@ inline Rect Intersect(const Rect& a, const Rect& b) {
     return r;
 }
 
-inline bool Intersects(const Rect& a, const Rect& b) { return !Intersect(a, b).Empty(); }
+inline bool Intersects(const Rect& a, const Rect& b) {
+    return !Intersect(a, b).Empty();
+}
 
 inline Rect Bounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
     return {left, top, left + width, top + height};

@@ -10,13 +10,16 @@ namespace {
 
 std::uint32_t U32(std::span<const std::uint8_t> d, std::size_t at) {
     return static_cast<std::uint32_t>(d[at]) | static_cast<std::uint32_t>(d[at + 1]) << 8 |
-           static_cast<std::uint32_t>(d[at + 2]) << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
+           static_cast<std::uint32_t>(d[at + 2]) << 16 |
+           static_cast<std::uint32_t>(d[at + 3]) << 24;
 }
 std::uint16_t U16(std::span<const std::uint8_t> d, std::size_t at) {
     return static_cast<std::uint16_t>(d[at] | d[at + 1] << 8);
 }
 
-[[noreturn]] void InvalidBitmap() { throw EInvalidGraphic("Bitmap image is not valid"); }
+[[noreturn]] void InvalidBitmap() {
+    throw EInvalidGraphic("Bitmap image is not valid");
+}
 
 // The layout of an uncompressed bitmap of 1, 4, 8, 24 or 32 bits a pixel.
 struct DibLayout {
@@ -69,13 +72,15 @@ void DecodeDib(std::span<const std::uint8_t> d, const DibLayout& l, Surface& out
     out = Surface(l.width, l.height);
     for (std::int32_t y = 0; y < l.height; ++y) {
         const std::int32_t stored = l.bottomUp ? l.height - 1 - y : y;
-        const std::uint8_t* row = d.data() + l.pixelsAt + l.stride * static_cast<std::size_t>(stored);
+        const std::uint8_t* row =
+            d.data() + l.pixelsAt + l.stride * static_cast<std::size_t>(stored);
         std::uint32_t* px = out.Row(y);
         for (std::int32_t x = 0; x < l.width; ++x) {
             std::uint32_t c = 0;
             if (l.bits >= 24) {
                 const std::uint8_t* p = row + static_cast<std::size_t>(x) * (l.bits / 8);
-                c = static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+                c = static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 |
+                    p[0];
             } else {
                 const std::size_t bit = static_cast<std::size_t>(x) * l.bits;
                 const unsigned shift = 8 - l.bits - static_cast<unsigned>(bit % 8);
@@ -138,7 +143,8 @@ fw::Bitmap& Picture::Bitmap() {
 }
 
 void Picture::LoadFromData(std::span<const std::uint8_t> data) {
-    if (data.empty() || data.size() < 1u + data[0] + 4u) throw EInvalidGraphic("Picture data is not valid");
+    if (data.empty() || data.size() < 1u + data[0] + 4u)
+        throw EInvalidGraphic("Picture data is not valid");
     const std::string_view name(reinterpret_cast<const char*>(data.data() + 1), data[0]);
     const std::size_t countAt = 1u + data[0];
     const std::uint32_t count = U32(data, countAt);
@@ -152,7 +158,8 @@ void Picture::LoadFromData(std::span<const std::uint8_t> data) {
 }
 
 IconImage ReadIcon(std::span<const std::uint8_t> ico) {
-    if (ico.size() < 22 || U16(ico, 0) != 0 || U16(ico, 2) != 1 || U16(ico, 4) == 0) InvalidBitmap();
+    if (ico.size() < 22 || U16(ico, 0) != 0 || U16(ico, 2) != 1 || U16(ico, 4) == 0)
+        InvalidBitmap();
     const std::uint32_t size = U32(ico, 14);
     const std::uint32_t offset = U32(ico, 18);
     if (offset > ico.size() || size > ico.size() - offset) InvalidBitmap();
@@ -173,11 +180,13 @@ IconImage ReadIcon(std::span<const std::uint8_t> ico) {
                 alpha = image[l.pixelsAt + l.stride * static_cast<std::size_t>(l.height - 1 - y) +
                               static_cast<std::size_t>(x) * 4 + 3];
             } else if (hasMask) {
-                const std::uint8_t m = image[maskAt + maskStride * static_cast<std::size_t>(l.height - 1 - y) +
-                                             static_cast<std::size_t>(x) / 8];
+                const std::uint8_t m =
+                    image[maskAt + maskStride * static_cast<std::size_t>(l.height - 1 - y) +
+                          static_cast<std::size_t>(x) / 8];
                 if (m & (0x80 >> (x % 8))) alpha = 0;
             }
-            icon.Argb[static_cast<std::size_t>(y) * l.width + x] = alpha << 24 | colours.Pixel(x, y);
+            icon.Argb[static_cast<std::size_t>(y) * l.width + x] =
+                alpha << 24 | colours.Pixel(x, y);
         }
     }
     return icon;

@@ -76,7 +76,8 @@ private:
 };
 
 // Reads a JPEG's size from its header, or decodes it whole into out. Raises EJPEG.
-void ReadJpeg(std::span<const std::uint8_t> data, std::int32_t& width, std::int32_t& height, Surface* out);
+void ReadJpeg(std::span<const std::uint8_t> data, std::int32_t& width, std::int32_t& height,
+              Surface* out);
 
 // What an image control holds: no picture, a bitmap or a JPEG.
 class Picture {

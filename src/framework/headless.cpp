@@ -1,7 +1,7 @@
 #include "headless.h"
 
-#include "font.h"
 #include "exceptions.h"
+#include "font.h"
 #include "form.h"
 #include "graphics.h"
 #include "loop.h"
@@ -17,7 +17,9 @@ HeadlessWindow::HeadlessWindow(HeadlessBackend& backend, Form& f)
     backend_.windows.push_back(this);
 }
 
-HeadlessWindow::~HeadlessWindow() { std::erase(backend_.windows, this); }
+HeadlessWindow::~HeadlessWindow() {
+    std::erase(backend_.windows, this);
+}
 
 void HeadlessWindow::Show() {
     visible = true;
@@ -25,7 +27,8 @@ void HeadlessWindow::Show() {
         origin = {0, 0};
         client = backend_.screen;
     } else if (parent == 0 && form.WindowPosition == Position::poScreenCenter) {
-        origin = {(backend_.screen.Width - client.Width) / 2, (backend_.screen.Height - client.Height) / 2};
+        origin = {(backend_.screen.Width - client.Width) / 2,
+                  (backend_.screen.Height - client.Height) / 2};
     }
     form.NativeResized(client);
 }
@@ -44,12 +47,17 @@ std::unique_ptr<NativeControl> HeadlessWindow::CreateControl(WinControl& control
 
 void HeadlessWindow::Present(const std::vector<Rect>& dirty) {
     ++presentCalls;
-    for (const Rect& r : dirty) presentedPixels += static_cast<std::uint64_t>(r.Width()) * r.Height();
+    for (const Rect& r : dirty)
+        presentedPixels += static_cast<std::uint64_t>(r.Width()) * r.Height();
 }
 
-Color HeadlessBackend::SystemColor(Color) { return 0xF0F0F0; }
+Color HeadlessBackend::SystemColor(Color) {
+    return 0xF0F0F0;
+}
 
-void HeadlessBackend::SetApplicationIcon(const IconImage& icon) { iconSize = {icon.Width, icon.Height}; }
+void HeadlessBackend::SetApplicationIcon(const IconImage& icon) {
+    iconSize = {icon.Width, icon.Height};
+}
 
 std::optional<Rect> HeadlessBackend::ForeignWindowRect(std::uint64_t handle) {
     if (auto it = foreignWindows.find(handle); it != foreignWindows.end()) return it->second;
@@ -73,7 +81,8 @@ void HeadlessBackend::Wait(MessageLoop& loop, std::optional<Micros> deadline) {
         loop.Terminate();
         return;
     }
-    if (auto* manual = dynamic_cast<ManualClock*>(&loop.GetClock()); manual && *deadline > manual->Now())
+    if (auto* manual = dynamic_cast<ManualClock*>(&loop.GetClock());
+        manual && *deadline > manual->Now())
         manual->Set(*deadline);
 }
 

@@ -85,7 +85,9 @@ public:
     std::optional<Rect> ForeignWindowRect(std::uint64_t handle) override;
     std::unique_ptr<NativeWindow> CreateNativeWindow(Form& form, MessageLoop& loop) override;
     void Wait(MessageLoop& loop, std::optional<Micros> deadline) override;
-    void SetTerminationHandler(std::function<void()> handler) override { terminate = std::move(handler); }
+    void SetTerminationHandler(std::function<void()> handler) override {
+        terminate = std::move(handler);
+    }
     TextExtent MeasureText(const Font& font, std::string_view text) override;
     void DrawText(Surface& surface, const Rect& clip, Point origin, const Font& font,
                   std::string_view text) override;

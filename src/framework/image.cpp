@@ -2,7 +2,8 @@
 
 namespace fw {
 
-Image::Image(Application& app, Component* owner, std::string name) : Control(app, owner, std::move(name)) {
+Image::Image(Application& app, Component* owner, std::string name)
+    : Control(app, owner, std::move(name)) {
     picture_.OnChange = [this] { PictureChanged(); };
 }
 
@@ -45,7 +46,8 @@ void Image::Paint(fw::Canvas& canvas, const Rect& clip) {
     const Rect visible = Intersect(Intersect(place, clip), FormRect());
     if (visible.Empty()) return;
     const Surface& pixels = g->Pixels();
-    const Rect from = Bounds(visible.Left - place.Left, visible.Top - place.Top, visible.Width(), visible.Height());
+    const Rect from = Bounds(visible.Left - place.Left, visible.Top - place.Top, visible.Width(),
+                             visible.Height());
     CopySurface(canvas.GetSurface(), visible.Left, visible.Top, pixels, from, SRCCOPY);
 }
 

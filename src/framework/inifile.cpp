@@ -17,12 +17,16 @@ namespace {
 
 std::string_view Trim(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
-bool SameName(std::string_view a, std::string_view b) { return LowerCase(a) == LowerCase(b); }
+bool SameName(std::string_view a, std::string_view b) {
+    return LowerCase(a) == LowerCase(b);
+}
 
 struct Line {
     std::string_view text; // without its line ending
@@ -117,14 +121,15 @@ bool ReplaceFile(const std::string& path, std::string_view content, bool& folder
     const bool existed = stat(path.c_str(), &old) == 0;
     const std::string dir = Directory(path);
     const auto slash = path.find_last_of('/');
-    std::string tmp = dir + "/." + path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+    std::string tmp =
+        dir + "/." + path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
     const int fd = mkstemp(tmp.data());
     if (fd < 0) {
         folderRefused = errno == EACCES || errno == EPERM;
         return false;
     }
-    bool ok = WriteAll(fd, content, 0) && fchmod(fd, existed ? (old.st_mode & 07777) : NewFileMode()) == 0 &&
-              fsync(fd) == 0;
+    bool ok = WriteAll(fd, content, 0) &&
+              fchmod(fd, existed ? (old.st_mode & 07777) : NewFileMode()) == 0 && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     ok = ok && rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) unlink(tmp.c_str());
@@ -216,7 +221,8 @@ std::string SetIniValue(std::string_view content, std::string_view section, std:
     if (header == none) {
         out.append(content);
         if (!out.empty() && out.back() != '\n') out += eol;
-        return out + "[" + std::string(section) + "]" + eol + std::string(key) + "=" + std::string(value) + eol;
+        return out + "[" + std::string(section) + "]" + eol + std::string(key) + "=" +
+               std::string(value) + eol;
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i == keyLine) {
@@ -233,7 +239,9 @@ std::string SetIniValue(std::string_view content, std::string_view section, std:
     return out;
 }
 
-IniFile::~IniFile() { UpdateFile(); }
+IniFile::~IniFile() {
+    UpdateFile();
+}
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view def) const {
@@ -245,7 +253,8 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
 std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
                                   std::int32_t def) const {
     std::string text = ReadString(section, key, "");
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.replace(0, 2, "$");
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.replace(0, 2, "$");
     return StrToIntDef(text, def);
 }
 
@@ -273,7 +282,8 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, std::
 void IniFile::UpdateFile() {
     if (!pendingSync_) return;
     pendingSync_ = false;
-    const int fd = open(Directory(WriteTarget(fileName_)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        open(Directory(WriteTarget(fileName_)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     (void)fsync(fd);
     close(fd);

@@ -25,10 +25,12 @@ public:
     const std::string& FileName() const { return fileName_; }
 
     // The value's text, at most 2047 characters; def when the key is missing.
-    std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view def) const;
     // The value as a whole number ("0x" counting as "$"); def when the key is
     // missing or its text is no whole number.
-    std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const;
+    std::int32_t ReadInteger(std::string_view section, std::string_view key,
+                             std::int32_t def) const;
 
     // Raises EIniFileException "Unable to write to <file>" when the file cannot be
     // written; the file is then left exactly as it was.

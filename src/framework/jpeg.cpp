@@ -36,7 +36,8 @@ extern "C" boolean FillInput(j_decompress_ptr cinfo) {
 }
 extern "C" void SkipInput(j_decompress_ptr cinfo, long count) {
     if (count <= 0) return;
-    if (static_cast<std::size_t>(count) > cinfo->src->bytes_in_buffer) ERREXIT(cinfo, JERR_INPUT_EOF);
+    if (static_cast<std::size_t>(count) > cinfo->src->bytes_in_buffer)
+        ERREXIT(cinfo, JERR_INPUT_EOF);
     cinfo->src->next_input_byte += count;
     cinfo->src->bytes_in_buffer -= static_cast<std::size_t>(count);
 }
@@ -44,7 +45,8 @@ extern "C" void TermSource(j_decompress_ptr) {}
 
 // All of the libjpeg work, in one frame with nothing in it that a longjmp could
 // skip the destruction of. Returns 0 or libjpeg's message number.
-int Decode(const std::uint8_t* data, std::size_t size, JDIMENSION* width, JDIMENSION* height, Surface* out) {
+int Decode(const std::uint8_t* data, std::size_t size, JDIMENSION* width, JDIMENSION* height,
+           Surface* out) {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     jpeg_source_mgr src;
@@ -76,8 +78,8 @@ int Decode(const std::uint8_t* data, std::size_t size, JDIMENSION* width, JDIMEN
             out->Height() != static_cast<std::int32_t>(cinfo.output_height))
             ERREXIT(&cinfo, JERR_IMAGE_TOO_BIG);
         while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row =
-                reinterpret_cast<JSAMPROW>(out->Row(static_cast<std::int32_t>(cinfo.output_scanline)));
+            JSAMPROW row = reinterpret_cast<JSAMPROW>(
+                out->Row(static_cast<std::int32_t>(cinfo.output_scanline)));
             jpeg_read_scanlines(&cinfo, &row, 1);
         }
         jpeg_finish_decompress(&cinfo);
@@ -86,11 +88,14 @@ int Decode(const std::uint8_t* data, std::size_t size, JDIMENSION* width, JDIMEN
     return 0;
 }
 
-[[noreturn]] void Fail(int code) { throw EJPEG(FormatMessage("JPEG error #%s", IntToStr(code))); }
+[[noreturn]] void Fail(int code) {
+    throw EJPEG(FormatMessage("JPEG error #%s", IntToStr(code)));
+}
 
 } // namespace
 
-void ReadJpeg(std::span<const std::uint8_t> data, std::int32_t& width, std::int32_t& height, Surface* out) {
+void ReadJpeg(std::span<const std::uint8_t> data, std::int32_t& width, std::int32_t& height,
+              Surface* out) {
     JDIMENSION w = 0, h = 0;
     if (const int code = Decode(data.data(), data.size(), &w, &h, nullptr)) Fail(code);
     if (w > 32768 || h > 32768) Fail(JERR_IMAGE_TOO_BIG);
@@ -107,7 +112,8 @@ void ReadJpeg(std::span<const std::uint8_t> data, std::int32_t& width, std::int3
     // libjpeg fills the fourth byte; our pixels keep it zero.
     for (std::int32_t y = 0; y < height; ++y) {
         std::uint32_t* row = out->Row(y);
-        for (std::int32_t x = 0; x < width; ++x) row[x] &= 0x00FFFFFF;
+        for (std::int32_t x = 0; x < width; ++x)
+            row[x] &= 0x00FFFFFF;
     }
 }
 

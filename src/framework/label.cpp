@@ -5,7 +5,8 @@
 
 namespace fw {
 
-Label::Label(Application& app, Component* owner, std::string name) : Control(app, owner, std::move(name)) {}
+Label::Label(Application& app, Component* owner, std::string name)
+    : Control(app, owner, std::move(name)) {}
 
 void Label::SetCaption(std::string caption) {
     if (caption == caption_) return;
@@ -35,7 +36,8 @@ void Label::SetAutoSize(bool on) {
 void Label::AdjustBounds() {
     if (!autoSize_) return;
     const TextExtent e = App().GetBackend().MeasureText(font_, caption_);
-    const std::int32_t left = Alignment == fw::Alignment::taRightJustify ? Left() + Width() - e.Width : Left();
+    const std::int32_t left =
+        Alignment == fw::Alignment::taRightJustify ? Left() + Width() - e.Width : Left();
     SetBounds(left, Top(), e.Width, e.Height);
 }
 
@@ -48,7 +50,8 @@ void Label::Paint(fw::Canvas& canvas, const Rect& clip) {
     std::int32_t x = area.Left;
     if (Alignment != fw::Alignment::taLeftJustify) {
         const std::int32_t w = backend.MeasureText(font_, caption_).Width;
-        x = Alignment == fw::Alignment::taRightJustify ? area.Right - w : area.Left + (area.Width() - w) / 2;
+        x = Alignment == fw::Alignment::taRightJustify ? area.Right - w
+                                                       : area.Left + (area.Width() - w) / 2;
     }
     backend.DrawText(canvas.GetSurface(), clip, {x, area.Top}, font_, caption_);
 }

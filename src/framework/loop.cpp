@@ -16,7 +16,9 @@ Micros SteadyClock::Now() const {
 
 MessageLoop::MessageLoop(Clock& clock) : clock_(clock) {}
 
-void MessageLoop::Post(Task message) { queue_.push_back(std::move(message)); }
+void MessageLoop::Post(Task message) {
+    queue_.push_back(std::move(message));
+}
 
 void MessageLoop::Guard(const Task& task) {
     try {
@@ -44,7 +46,8 @@ void MessageLoop::Paint() {
 std::optional<Micros> MessageLoop::NextDue() const {
     if (timers_.empty()) return std::nullopt;
     Micros best = timers_.front().due;
-    for (const auto& e : timers_) best = std::min(best, e.due);
+    for (const auto& e : timers_)
+        best = std::min(best, e.due);
     return best;
 }
 

@@ -26,7 +26,9 @@ inline std::intptr_t MakePointParam(std::int32_t x, std::int32_t y) {
     return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
                                       static_cast<std::uint32_t>(x & 0xFFFF));
 }
-inline std::int32_t PointParamX(std::intptr_t lp) { return static_cast<std::int16_t>(lp & 0xFFFF); }
+inline std::int32_t PointParamX(std::intptr_t lp) {
+    return static_cast<std::int16_t>(lp & 0xFFFF);
+}
 inline std::int32_t PointParamY(std::intptr_t lp) {
     return static_cast<std::int16_t>((lp >> 16) & 0xFFFF);
 }

@@ -13,7 +13,9 @@ const ResourceEntry* Resources::Lookup(std::string_view name) const {
     return nullptr;
 }
 
-bool Resources::Has(std::string_view name) const { return Lookup(name) != nullptr; }
+bool Resources::Has(std::string_view name) const {
+    return Lookup(name) != nullptr;
+}
 
 std::span<const std::uint8_t> Resources::Find(std::string_view name) const {
     if (const auto* e = Lookup(name)) return e->Data;

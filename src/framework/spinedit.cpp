@@ -21,8 +21,8 @@ SpinEdit::SpinEdit(Application& app, Component* owner, std::string name)
 
 std::int32_t SpinEdit::Limited(std::int64_t value) const {
     if (MinValue != MaxValue) value = std::clamp<std::int64_t>(value, MinValue, MaxValue);
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int32_t SpinEdit::Value() {
@@ -31,7 +31,9 @@ std::int32_t SpinEdit::Value() {
     return MinValue;
 }
 
-void SpinEdit::SetValue(std::int32_t value) { SetText(IntToStr(Limited(value))); }
+void SpinEdit::SetValue(std::int32_t value) {
+    SetText(IntToStr(Limited(value)));
+}
 
 void SpinEdit::Step(int direction) {
     if (ReadOnly) {

@@ -14,7 +14,9 @@ namespace {
 std::uint64_t lastVersion = 0;
 } // namespace
 
-void Surface::Touch() { version_ = ++lastVersion; }
+void Surface::Touch() {
+    version_ = ++lastVersion;
+}
 
 Surface::Surface(std::int32_t width, std::int32_t height, Color fill, PixelAllocator allocator)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), allocator_(std::move(allocator)),
@@ -36,11 +38,14 @@ void Surface::CopyPixels(const Surface& other) {
     height_ = other.height_;
     memory_.reset();
     allocator_ = nullptr;
-    heap_.assign(other.data_, other.data_ + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    heap_.assign(other.data_, other.data_ + static_cast<std::size_t>(width_) *
+                                                static_cast<std::size_t>(height_));
     data_ = heap_.data();
 }
 
-Surface::Surface(const Surface& other) : version_(++lastVersion) { CopyPixels(other); }
+Surface::Surface(const Surface& other) : version_(++lastVersion) {
+    CopyPixels(other);
+}
 
 Surface& Surface::operator=(const Surface& other) {
     if (this != &other) CopyPixels(other);
@@ -49,8 +54,9 @@ Surface& Surface::operator=(const Surface& other) {
 }
 
 Surface::Surface(Surface&& other) noexcept
-    : width_(other.width_), height_(other.height_), heap_(std::move(other.heap_)), memory_(std::move(other.memory_)),
-      allocator_(std::move(other.allocator_)), data_(other.data_), version_(++lastVersion) {
+    : width_(other.width_), height_(other.height_), heap_(std::move(other.heap_)),
+      memory_(std::move(other.memory_)), allocator_(std::move(other.allocator_)),
+      data_(other.data_), version_(++lastVersion) {
     other.width_ = other.height_ = 0;
     other.data_ = nullptr;
     other.Touch();
@@ -75,16 +81,21 @@ void Surface::Resize(std::int32_t width, std::int32_t height, Color fill) {
     Surface next(width, height, fill, allocator_);
     const std::int32_t w = std::min(width_, next.width_);
     const std::int32_t h = std::min(height_, next.height_);
-    for (std::int32_t y = 0; y < h; ++y) std::memcpy(next.Row(y), Row(y), sizeof(std::uint32_t) * w);
+    for (std::int32_t y = 0; y < h; ++y)
+        std::memcpy(next.Row(y), Row(y), sizeof(std::uint32_t) * w);
     *this = std::move(next);
 }
 
 std::uint32_t ApplyRop(CopyMode mode, std::uint32_t src, std::uint32_t dst) {
     switch (mode) {
-    case NOTSRCERASE: return ~(src | dst) & kRgb;
-    case SRCAND: return src & dst;
-    case SRCINVERT: return src ^ dst;
-    default: return src;
+    case NOTSRCERASE:
+        return ~(src | dst) & kRgb;
+    case SRCAND:
+        return src & dst;
+    case SRCINVERT:
+        return src ^ dst;
+    default:
+        return src;
     }
 }
 
@@ -100,12 +111,14 @@ namespace {
 
 // One loop per operation, so that each inner loop is a plain vectorisable pass.
 template <class Op>
-void Blit(Surface& dst, const Surface& src, const Rect& to, std::int32_t sx, std::int32_t sy, Op op) {
+void Blit(Surface& dst, const Surface& src, const Rect& to, std::int32_t sx, std::int32_t sy,
+          Op op) {
     const std::int32_t w = to.Width();
     for (std::int32_t y = 0; y < to.Height(); ++y) {
         std::uint32_t* __restrict d = dst.Row(to.Top + y) + to.Left;
         const std::uint32_t* __restrict s = src.Row(sy + y) + sx;
-        for (std::int32_t x = 0; x < w; ++x) d[x] = op(s[x], d[x]);
+        for (std::int32_t x = 0; x < w; ++x)
+            d[x] = op(s[x], d[x]);
     }
 }
 
@@ -128,19 +141,23 @@ Rect ApplyChanged(Surface& dst, const Rect& to, RowOp rowOp, MayChange mayChange
         const auto op = rowOp(y);
         const auto differs = [&](std::int32_t from, std::int32_t end) {
             std::uint32_t diff = 0;
-            for (std::int32_t x = from; x < end; ++x) diff |= op(x, d[x]) ^ d[x];
+            for (std::int32_t x = from; x < end; ++x)
+                diff |= op(x, d[x]) ^ d[x];
             return diff != 0;
         };
         std::int32_t first = 0;
-        while (first < w && !differs(first, std::min(first + kBlock, w))) first += kBlock;
+        while (first < w && !differs(first, std::min(first + kBlock, w)))
+            first += kBlock;
         if (first >= w) continue;
         std::int32_t end = w;
-        while (end - kBlock > first && !differs(end - kBlock, end)) end -= kBlock;
-        for (std::int32_t x = first; x < end; ++x) d[x] = op(x, d[x]);
+        while (end - kBlock > first && !differs(end - kBlock, end))
+            end -= kBlock;
+        for (std::int32_t x = first; x < end; ++x)
+            d[x] = op(x, d[x]);
         const Rect row{to.Left + first, to.Top + y, to.Left + end, to.Top + y + 1};
         if (!any) changed = row;
-        changed = {std::min(changed.Left, row.Left), std::min(changed.Top, row.Top), std::max(changed.Right, row.Right),
-                   row.Bottom};
+        changed = {std::min(changed.Left, row.Left), std::min(changed.Top, row.Top),
+                   std::max(changed.Right, row.Right), row.Bottom};
         any = true;
     }
     return changed;
@@ -152,12 +169,14 @@ struct Placement {
     std::int32_t sx = 0, sy = 0;
 };
 
-Placement Place(const Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src, const Rect& from) {
+Placement Place(const Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src,
+                const Rect& from) {
     const Rect source = Intersect(from, src.Bounds());
     if (source.Empty()) return {};
     const std::int32_t dx = dstLeft - from.Left;
     const std::int32_t dy = dstTop - from.Top;
-    const Rect to = Intersect({source.Left + dx, source.Top + dy, source.Right + dx, source.Bottom + dy}, dst.Bounds());
+    const Rect to = Intersect(
+        {source.Left + dx, source.Top + dy, source.Right + dx, source.Bottom + dy}, dst.Bounds());
     if (to.Empty()) return {};
     return {to, to.Left - dx, to.Top - dy};
 }
@@ -180,20 +199,26 @@ FW_VECTOR_CLONES Rect FillChanged(Surface& s, const Rect& r, Color c) {
     const Rect clip = Intersect(r, s.Bounds());
     if (clip.Empty()) return {};
     const std::uint32_t v = c & kRgb;
-    return ApplyChanged(s, clip, [v](std::int32_t) { return [v](std::int32_t, std::uint32_t) { return v; }; });
+    return ApplyChanged(
+        s, clip, [v](std::int32_t) { return [v](std::int32_t, std::uint32_t) { return v; }; });
 }
 
-FW_VECTOR_CLONES Rect CopySurface(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src,
-                                   const Rect& from, CopyMode mode) {
+FW_VECTOR_CLONES Rect CopySurface(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop,
+                                  const Surface& src, const Rect& from, CopyMode mode) {
     const Placement p = Place(dst, dstLeft, dstTop, src, from);
     const Rect& to = p.to;
     if (to.Empty()) return {};
     switch (mode) {
     case NOTSRCERASE:
-        Blit(dst, src, to, p.sx, p.sy, [](std::uint32_t s, std::uint32_t d) { return ~(s | d) & kRgb; });
+        Blit(dst, src, to, p.sx, p.sy,
+             [](std::uint32_t s, std::uint32_t d) { return ~(s | d) & kRgb; });
         break;
-    case SRCAND: Blit(dst, src, to, p.sx, p.sy, [](std::uint32_t s, std::uint32_t d) { return s & d; }); break;
-    case SRCINVERT: Blit(dst, src, to, p.sx, p.sy, [](std::uint32_t s, std::uint32_t d) { return s ^ d; }); break;
+    case SRCAND:
+        Blit(dst, src, to, p.sx, p.sy, [](std::uint32_t s, std::uint32_t d) { return s & d; });
+        break;
+    case SRCINVERT:
+        Blit(dst, src, to, p.sx, p.sy, [](std::uint32_t s, std::uint32_t d) { return s ^ d; });
+        break;
     default:
         for (std::int32_t y = 0; y < to.Height(); ++y) {
             std::memcpy(dst.Row(to.Top + y) + to.Left, src.Row(p.sy + y) + p.sx,
@@ -204,15 +229,18 @@ FW_VECTOR_CLONES Rect CopySurface(Surface& dst, std::int32_t dstLeft, std::int32
     return to;
 }
 
-FW_VECTOR_CLONES Rect CopyChanged(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src,
-                                   const Rect& from, CopyMode mode) {
+FW_VECTOR_CLONES Rect CopyChanged(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop,
+                                  const Surface& src, const Rect& from, CopyMode mode) {
     const Placement p = Place(dst, dstLeft, dstTop, src, from);
     if (p.to.Empty()) return {};
     switch (mode) {
     case NOTSRCERASE:
-        return CopyChangedWith(dst, src, p, [](std::uint32_t s, std::uint32_t d) { return ~(s | d) & kRgb; });
-    case SRCAND: return CopyChangedWith(dst, src, p, [](std::uint32_t s, std::uint32_t d) { return s & d; });
-    case SRCINVERT: return CopyChangedWith(dst, src, p, [](std::uint32_t s, std::uint32_t d) { return s ^ d; });
+        return CopyChangedWith(dst, src, p,
+                               [](std::uint32_t s, std::uint32_t d) { return ~(s | d) & kRgb; });
+    case SRCAND:
+        return CopyChangedWith(dst, src, p, [](std::uint32_t s, std::uint32_t d) { return s & d; });
+    case SRCINVERT:
+        return CopyChangedWith(dst, src, p, [](std::uint32_t s, std::uint32_t d) { return s ^ d; });
     default: {
         // A plain copy over what it copied before is the common case (the
         // photograph, every tick): one fast comparison a row skips it.

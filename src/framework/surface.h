@@ -23,7 +23,8 @@ using PixelAllocator = std::function<std::unique_ptr<PixelMemory>(std::size_t co
 class Surface {
 public:
     Surface() = default;
-    Surface(std::int32_t width, std::int32_t height, Color fill = clBlack, PixelAllocator allocator = nullptr);
+    Surface(std::int32_t width, std::int32_t height, Color fill = clBlack,
+            PixelAllocator allocator = nullptr);
     // The platform's memory behind the pixels, if that is where they are.
     PixelMemory* Memory() const { return memory_.get(); }
 
@@ -48,7 +49,9 @@ public:
         Touch();
         return data_ + static_cast<std::size_t>(y) * width_;
     }
-    const std::uint32_t* Row(std::int32_t y) const { return data_ + static_cast<std::size_t>(y) * width_; }
+    const std::uint32_t* Row(std::int32_t y) const {
+        return data_ + static_cast<std::size_t>(y) * width_;
+    }
     std::uint32_t Pixel(std::int32_t x, std::int32_t y) const { return Row(y)[x]; }
     void SetPixel(std::int32_t x, std::int32_t y, std::uint32_t c) { Row(y)[x] = c; }
     std::uint32_t* Data() {
@@ -92,7 +95,7 @@ Rect CopySurface(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const 
 // rectangle those lie in (empty when nothing changed): what a window must
 // present again afterwards.
 Rect FillChanged(Surface& s, const Rect& r, Color c);
-Rect CopyChanged(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src, const Rect& from,
-                 CopyMode mode);
+Rect CopyChanged(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src,
+                 const Rect& from, CopyMode mode);
 
 } // namespace fw

@@ -18,7 +18,9 @@ int AnsiPos(std::string_view sub, std::string_view s) {
     return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
-std::string IntToStr(std::int32_t value) { return std::to_string(value); }
+std::string IntToStr(std::int32_t value) {
+    return std::to_string(value);
+}
 
 namespace {
 
@@ -62,7 +64,8 @@ std::optional<std::int32_t> ParseDecimal(std::string_view digits, bool negative)
 
 std::optional<std::int32_t> ParseInteger(std::string_view s) {
     std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
     s.remove_prefix(i);
     if (s.empty()) return std::nullopt;
     if (s[0] == '$' || s[0] == 'x' || s[0] == 'X') return ParseHex(s.substr(1));
@@ -89,7 +92,8 @@ std::string ErrorBoxText(std::string_view message) {
 std::string ChangeFileExt(std::string_view path, std::string_view ext) {
     const auto sep = path.find_last_of('/');
     const auto dot = path.find_last_of('.');
-    const bool hasExt = dot != std::string_view::npos && (sep == std::string_view::npos || dot > sep);
+    const bool hasExt =
+        dot != std::string_view::npos && (sep == std::string_view::npos || dot > sep);
     std::string out(hasExt ? path.substr(0, dot) : path);
     out += ext;
     return out;
@@ -126,7 +130,8 @@ std::int32_t MulDiv(std::int32_t number, std::int32_t numerator, std::int32_t de
     const std::int64_t product = std::int64_t{number} * numerator;
     std::int64_t q = product / denominator;
     const std::int64_t r = product % denominator;
-    if (std::llabs(r) * 2 >= std::llabs(denominator)) q += ((product < 0) != (denominator < 0)) ? -1 : 1;
+    if (std::llabs(r) * 2 >= std::llabs(denominator))
+        q += ((product < 0) != (denominator < 0)) ? -1 : 1;
     return static_cast<std::int32_t>(q);
 }
 

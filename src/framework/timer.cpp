@@ -8,7 +8,9 @@ namespace fw {
 Timer::Timer(Application& app, Component* owner, std::string name)
     : Component(app, owner, std::move(name)), loop_(app.Loop()) {}
 
-Timer::~Timer() { loop_.Unschedule(*this); }
+Timer::~Timer() {
+    loop_.Unschedule(*this);
+}
 
 void Timer::SetInterval(std::uint32_t ms) {
     interval_ = ms;
@@ -27,7 +29,8 @@ void Timer::SetOnTimer(std::function<void()> handler) {
 
 void Timer::Update() {
     loop_.Unschedule(*this);
-    if (enabled_ && interval_ != 0 && onTimer_) loop_.Schedule(*this, loop_.Now() + IntervalMicros());
+    if (enabled_ && interval_ != 0 && onTimer_)
+        loop_.Schedule(*this, loop_.Now() + IntervalMicros());
 }
 
 void Timer::Tick() {

@@ -4,7 +4,8 @@
 
 namespace fw {
 
-WinControl::WinControl(Application& app, Component* owner, std::string name) : Control(app, owner, std::move(name)) {}
+WinControl::WinControl(Application& app, Component* owner, std::string name)
+    : Control(app, owner, std::move(name)) {}
 
 WinControl::~WinControl() = default;
 
@@ -18,7 +19,8 @@ void WinControl::SetFont(const fw::Font& font) {
     if (native_) native_->SetFont(font_);
 }
 
-void WinControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+void WinControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+                           std::int32_t height) {
     Control::SetBounds(left, top, width, height);
     if (native_) native_->SetBounds(BoundsRect());
 }
@@ -51,7 +53,9 @@ void WinControl::AttachNative(std::unique_ptr<NativeControl> native) {
     native_->SetVisible(Visible());
 }
 
-void WinControl::ReleaseNative() { native_.reset(); }
+void WinControl::ReleaseNative() {
+    native_.reset();
+}
 
 void Button::Click() {
     if (OnClick) OnClick(this);

@@ -44,7 +44,8 @@ public:
     const fw::Font& Font() const { return font_; }
     void SetFont(const fw::Font& font);
 
-    void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override;
+    void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+                   std::int32_t height) override;
     void SetVisible(bool visible) override;
 
     // Gives this control the focus, on the screen and in the form.

@@ -31,7 +31,8 @@ TPrev::TPrev(fw::Application& app) : fw::Form(app, "Prev") {
 }
 
 void TPrev::FormCreate(fw::Component*) {
-    if (App().ParamCount() >= 2) HostWindow = static_cast<std::uint32_t>(fw::StrToInt(App().ParamStr(2)));
+    if (App().ParamCount() >= 2)
+        HostWindow = static_cast<std::uint32_t>(fw::StrToInt(App().ParamStr(2)));
     Prev->SetParentWindow(HostWindow);
     WindowProc = [this](fw::Message& m) { PreviewWndProc(m); };
     // A handle that names no window (or none at all) leaves the preview a window

@@ -20,8 +20,8 @@ void CaptureStartState(fw::Application& app) {
 
 namespace {
 
-fw::Image* HiddenImage(TMain& form, const char* name, std::int32_t left, std::int32_t top, std::int32_t w,
-                       std::int32_t h) {
+fw::Image* HiddenImage(TMain& form, const char* name, std::int32_t left, std::int32_t top,
+                       std::int32_t w, std::int32_t h) {
     auto* image = form.Make<fw::Image>(name);
     image->SetParent(&form);
     image->SetVisible(false);
@@ -30,7 +30,8 @@ fw::Image* HiddenImage(TMain& form, const char* name, std::int32_t left, std::in
     return image;
 }
 
-fw::Timer* MakeTimer(TMain& form, const char* name, std::uint32_t interval, void (TMain::*handler)(fw::Component*)) {
+fw::Timer* MakeTimer(TMain& form, const char* name, std::uint32_t interval,
+                     void (TMain::*handler)(fw::Component*)) {
     auto* timer = form.Make<fw::Timer>(name);
     timer->SetInterval(interval);
     timer->SetOnTimer([&form, handler, timer] { (form.*handler)(timer); });
@@ -88,15 +89,20 @@ void TMain::ReadSettings() {
     if (!fw::FileExists(ini.FileName())) WriteDefaultSettings(ini);
 
     if (ini.ReadInteger(kMouse, kTrack, kDefaultTrack) == 1) SaverState.TrackMouse = true;
-    SaverState.MouseSensitivity = std::min(ini.ReadInteger(kMouse, kSensitivity, kDefaultSensitivity), 200);
-    if (LogoShowIsOn(ini.ReadString(kLogo, kShow, kDefaultLogoShowText))) SaverState.ShowLogo = true;
+    SaverState.MouseSensitivity =
+        std::min(ini.ReadInteger(kMouse, kSensitivity, kDefaultSensitivity), 200);
+    if (LogoShowIsOn(ini.ReadString(kLogo, kShow, kDefaultLogoShowText)))
+        SaverState.ShowLogo = true;
     // A setting goes into an interval bit for bit: -1 is 4294967295 ms, not a fast timer.
-    Timer1->SetInterval(static_cast<std::uint32_t>(ini.ReadInteger(kLogo, kSpeed, kDefaultLogoSpeed)));
+    Timer1->SetInterval(
+        static_cast<std::uint32_t>(ini.ReadInteger(kLogo, kSpeed, kDefaultLogoSpeed)));
     if (ini.ReadInteger(kPicture, kShow, kDefaultPictureShow) >= 1) SaverState.ShowPicture = true;
-    Timer2->SetInterval(static_cast<std::uint32_t>(ini.ReadInteger(kPicture, kSpeed, kDefaultPictureSpeed)));
+    Timer2->SetInterval(
+        static_cast<std::uint32_t>(ini.ReadInteger(kPicture, kSpeed, kDefaultPictureSpeed)));
     if (Timer2->Interval() < 1000) Timer2->SetInterval(1000);
     if (ini.ReadInteger(kText, kShow, kDefaultTextShow) >= 1) SaverState.ShowText = true;
-    Timer3->SetInterval(static_cast<std::uint32_t>(ini.ReadInteger(kText, kSpeed, kDefaultTextSpeed)));
+    Timer3->SetInterval(
+        static_cast<std::uint32_t>(ini.ReadInteger(kText, kSpeed, kDefaultTextSpeed)));
     if (Timer3->Interval() < 200) Timer3->SetInterval(200);
     ini.UpdateFile();
 }
@@ -122,14 +128,16 @@ void TMain::Timer1Timer(fw::Component*) {
     const fw::Rect picture{Image2->Left(), Image2->Top(), Image2->Left() + Image2->Width(),
                            Image2->Top() + Image2->Height()};
     if (s.PictureOn) {
-        canvas.CopyRect(picture, Image2->Picture().Bitmap().Canvas(), {0, 0, Image2->Width(), Image2->Height()});
+        canvas.CopyRect(picture, Image2->Picture().Bitmap().Canvas(),
+                        {0, 0, Image2->Width(), Image2->Height()});
         canvas.CopyMode = s.PictureCopyMode;
     } else {
         canvas.FillRect(picture);
     }
     if (s.ShowLogo) {
-        canvas.CopyRect({s.LogoLeft, s.LogoTop, s.LogoLeft + Image1->Width(), s.LogoTop + Image1->Height()},
-                        Image1->Picture().Bitmap().Canvas(), {0, 0, Image1->Width(), Image1->Height()});
+        canvas.CopyRect(
+            {s.LogoLeft, s.LogoTop, s.LogoLeft + Image1->Width(), s.LogoTop + Image1->Height()},
+            Image1->Picture().Bitmap().Canvas(), {0, 0, Image1->Width(), Image1->Height()});
     }
 
     if (Image1->Top() + Image1->Height() >= s.ScreenHeight) s.LogoMovingDown = false;
@@ -141,9 +149,15 @@ void TMain::Timer1Timer(fw::Component*) {
 void TMain::Timer2Timer(fw::Component*) {
     SaverState.PictureOn = !SaverState.PictureOn;
     switch (RandomBelow(4)) {
-    case 0: SaverState.PictureCopyMode = fw::NOTSRCERASE; break;
-    case 1: SaverState.PictureCopyMode = fw::SRCAND; break;
-    default: SaverState.PictureCopyMode = fw::SRCINVERT; break;
+    case 0:
+        SaverState.PictureCopyMode = fw::NOTSRCERASE;
+        break;
+    case 1:
+        SaverState.PictureCopyMode = fw::SRCAND;
+        break;
+    default:
+        SaverState.PictureCopyMode = fw::SRCINVERT;
+        break;
     }
 }
 
@@ -153,13 +167,16 @@ void TMain::Timer3Timer(fw::Component*) {
     Label1->SetLeft(RandomBelow(SaverState.ScreenWidth - Label1->Width()));
 }
 
-void TMain::FormKeyPress(fw::Component*, char&) { Close(); }
+void TMain::FormKeyPress(fw::Component*, char&) {
+    Close();
+}
 
 void TMain::FormMouseMove(fw::Component*, std::uint32_t, std::int32_t X, std::int32_t Y) {
     const TSaverState& s = SaverState;
     if (!s.TrackMouse) return;
     // Wide arithmetic: a huge negative tolerance must not wrap around.
     const std::int64_t x = X, y = Y, S = s.MouseSensitivity;
-    if (x + S < s.StartCursorX || x - S > s.StartCursorX || y + S < s.StartCursorY || y - S > s.StartCursorY)
+    if (x + S < s.StartCursorX || x - S > s.StartCursorX || y + S < s.StartCursorY ||
+        y - S > s.StartCursorY)
         Close();
 }

@@ -44,13 +44,13 @@ class TMain : public fw::Form {
 public:
     explicit TMain(fw::Application& app);
 
-    fw::Image* Image1;  // the logo; never shown itself, its bounds are the logo's place
-    fw::Timer* Timer1;  // moves and draws the logo, draws the photograph
-    fw::Image* Image2;  // the photograph as a bitmap, centred on the screen
-    fw::Timer* Timer2;  // switches the photograph on and off
-    fw::Image* Image3;  // the photograph as stored
-    fw::Label* Label1;  // the band's name
-    fw::Timer* Timer3;  // gives the name a new size and place
+    fw::Image* Image1; // the logo; never shown itself, its bounds are the logo's place
+    fw::Timer* Timer1; // moves and draws the logo, draws the photograph
+    fw::Image* Image2; // the photograph as a bitmap, centred on the screen
+    fw::Timer* Timer2; // switches the photograph on and off
+    fw::Image* Image3; // the photograph as stored
+    fw::Label* Label1; // the band's name
+    fw::Timer* Timer3; // gives the name a new size and place
 
     void FormKeyPress(fw::Component* Sender, char& Key);
     void FormMouseMove(fw::Component* Sender, std::uint32_t Shift, std::int32_t X, std::int32_t Y);

@@ -26,7 +26,9 @@ void SeedSaverRandom(std::uint32_t seed) {
     Step();
 }
 
-std::int32_t NextSaverRandom() { return static_cast<std::int32_t>(Step() >> 1); }
+std::int32_t NextSaverRandom() {
+    return static_cast<std::int32_t>(Step() >> 1);
+}
 
 std::int32_t RandomBelow(std::int32_t n) {
     if (n == 0) return 0;

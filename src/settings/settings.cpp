@@ -39,7 +39,8 @@ TSets::TSets(fw::Application& app) : fw::Form(app, "Sets") {
     SetDesignClientSize(373, 252);
     Font = kTahoma;
 
-    const auto button = [&](const char* name, Place4 r, const char* caption, int tab, fw::Anchors anchors) {
+    const auto button = [&](const char* name, Place4 r, const char* caption, int tab,
+                            fw::Anchors anchors) {
         auto* b = Place<fw::Button>(*this, name, this, r, Font);
         b->SetCaption(caption);
         b->TabOrder = tab;
@@ -64,8 +65,9 @@ TSets::TSets(fw::Application& app) : fw::Form(app, "Sets") {
         l->SetCaption(caption);
         return l;
     };
-    const auto spin = [&](const char* name, fw::GroupBox* parent, std::int32_t left, std::int32_t width,
-                          std::int32_t min, std::int32_t max, std::int32_t increment) {
+    const auto spin = [&](const char* name, fw::GroupBox* parent, std::int32_t left,
+                          std::int32_t width, std::int32_t min, std::int32_t max,
+                          std::int32_t increment) {
         auto* s = Place<fw::SpinEdit>(*this, name, parent, {left, 12, width, 22}, kTahoma);
         s->MinValue = min;
         s->MaxValue = max;
@@ -74,7 +76,8 @@ TSets::TSets(fw::Application& app) : fw::Form(app, "Sets") {
         return s;
     };
 
-    closebutton = button("closebutton", {148, 210, 75, 25}, "OK", 0, fw::akLeft | fw::akRight | fw::akBottom);
+    closebutton =
+        button("closebutton", {148, 210, 75, 25}, "OK", 0, fw::akLeft | fw::akRight | fw::akBottom);
     GroupBox1 = group("GroupBox1", 10, "Mouse Settings", 1);
     MseTrckBox = box("MseTrckBox", GroupBox1, "Track Mouse Movement");
     Label4 = label("Label4", GroupBox1, {170, 16, 121, 13}, "Mouse Sensitivity (Pixels)");
@@ -136,7 +139,8 @@ void TSets::closebuttonClick(fw::Component*) {
             ini.WriteInteger(kLogo, kShow, LogoBox->Checked() ? 1 : 0);
             ini.WriteInteger(kLogo, kSpeed, LogoSpd->Value());
             ini.WriteInteger(kPicture, kShow, PicBox->Checked() ? 1 : 0);
-            ini.WriteInteger(kPicture, kSpeed, static_cast<std::int32_t>(std::int64_t{PicSpd->Value()} * 1000));
+            ini.WriteInteger(kPicture, kSpeed,
+                             static_cast<std::int32_t>(std::int64_t{PicSpd->Value()} * 1000));
             ini.WriteInteger(kText, kShow, TextBox->Checked() ? 1 : 0);
             ini.WriteInteger(kText, kSpeed, TextSpd->Value());
             ini.UpdateFile();
@@ -145,7 +149,9 @@ void TSets::closebuttonClick(fw::Component*) {
     Close();
 }
 
-void TSets::CancBtnClick(fw::Component*) { Close(); }
+void TSets::CancBtnClick(fw::Component*) {
+    Close();
+}
 
 void TSets::DefBtnClick(fw::Component*) {
     MseTrckBox->SetChecked(true);

@@ -105,7 +105,8 @@ TEST(Loop, InputComesBeforePaintAndPaintBeforeTheTick) {
     });
     app->Loop().ProcessPending();
     app->Loop().ProcessPending();
-    EXPECT_EQ(log, (std::vector<std::string>{"input", "paint", "tick", "paint", "input posted by tick"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"input", "paint", "tick", "paint", "input posted by tick"}));
 }
 
 TEST(Loop, AdvanceDeliversExactlyTheTicksOfThatTime) {
@@ -198,7 +199,8 @@ protected:
 
 TEST_F(StartUp, EachModeCreatesItsOneFormAsMainForm) {
     const auto endSoon = [](TestApp& app) {
-        app.backend.script.push_back([&app](fw::MessageLoop&) { app.backend.RequestTermination(); });
+        app.backend.script.push_back(
+            [&app](fw::MessageLoop&) { app.backend.RequestTermination(); });
     };
     {
         TestApp app(dir / "brindlemoor", {"/S"});
@@ -232,7 +234,8 @@ TEST_F(StartUp, CloseRequestEndsTheProgramWithZero) {
         closedAfterOpening = Sets && Sets->Shown();
         loop.Post([] { Sets->Perform(fw::WM_CLOSE); });
     });
-    app.backend.script.push_back([](fw::MessageLoop&) { FAIL() << "the loop went on after the close"; });
+    app.backend.script.push_back(
+        [](fw::MessageLoop&) { FAIL() << "the loop went on after the close"; });
     EXPECT_EQ(WinMain(*app), 0);
     EXPECT_TRUE(closedAfterOpening);
     EXPECT_TRUE(app->Terminated());

@@ -11,7 +11,9 @@ struct WordCase {
     const char* raw;
     std::optional<std::string> word; // nothing: the argument holds no word
 };
-void PrintTo(const WordCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WordCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ArgumentWord : public testing::TestWithParam<WordCase> {};
 
@@ -26,15 +28,16 @@ TEST_P(ArgumentWord, FollowsTheQuotingRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ArgumentWord,
-    testing::Values(WordCase{"Plain", "/s", "/s"}, WordCase{"Quoted", "\"/s\"", "/s"},
-                    WordCase{"QuotesInside", "/\"s\"", "/s"}, WordCase{"EmptyQuotes", "\"\"", std::nullopt},
-                    WordCase{"TwoEmptyPairs", "\"\"\"\"", std::nullopt}, WordCase{"Empty", "", std::nullopt},
-                    WordCase{"OnlyBlanks", "  \t", std::nullopt}, WordCase{"PairBeforeWord", "\"\"/p", "/p"},
-                    WordCase{"QuotedBlank", "\" \"", " "}, WordCase{"BlankInsideQuotes", "\"a b\"", "a b"},
-                    WordCase{"InnerBlankKept", "/c 5", "/c 5"}, WordCase{"OuterBlanksDropped", "  /s  ", "/s"},
-                    WordCase{"LoneQuote", "\"", ""}, WordCase{"UnclosedQuote", "\"/s", "/s"},
-                    WordCase{"ControlCharsSeparate", "\x01/s\x1f", "/s"},
-                    WordCase{"HighBytesAreText", "\xC3\xA9", "\xC3\xA9"}),
+    testing::Values(
+        WordCase{"Plain", "/s", "/s"}, WordCase{"Quoted", "\"/s\"", "/s"},
+        WordCase{"QuotesInside", "/\"s\"", "/s"}, WordCase{"EmptyQuotes", "\"\"", std::nullopt},
+        WordCase{"TwoEmptyPairs", "\"\"\"\"", std::nullopt}, WordCase{"Empty", "", std::nullopt},
+        WordCase{"OnlyBlanks", "  \t", std::nullopt}, WordCase{"PairBeforeWord", "\"\"/p", "/p"},
+        WordCase{"QuotedBlank", "\" \"", " "}, WordCase{"BlankInsideQuotes", "\"a b\"", "a b"},
+        WordCase{"InnerBlankKept", "/c 5", "/c 5"}, WordCase{"OuterBlanksDropped", "  /s  ", "/s"},
+        WordCase{"LoneQuote", "\"", ""}, WordCase{"UnclosedQuote", "\"/s", "/s"},
+        WordCase{"ControlCharsSeparate", "\x01/s\x1f", "/s"},
+        WordCase{"HighBytesAreText", "\xC3\xA9", "\xC3\xA9"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Arguments, CountsOnlyWords) {

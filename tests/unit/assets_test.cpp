@@ -19,7 +19,9 @@ const fw::Resources kResources(EmbeddedResources());
 std::uint32_t U32(std::span<const std::uint8_t> d, std::size_t at) {
     return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
 }
-std::uint16_t U16(std::span<const std::uint8_t> d, std::size_t at) { return static_cast<std::uint16_t>(d[at] | d[at + 1] << 8); }
+std::uint16_t U16(std::span<const std::uint8_t> d, std::size_t at) {
+    return static_cast<std::uint16_t>(d[at] | d[at + 1] << 8);
+}
 
 // --- The logo --------------------------------------------------------------------
 
@@ -33,7 +35,8 @@ TEST(Logo, HeaderIsAnUncompressed8BitBottomUpBitmap) {
     EXPECT_EQ(U16(d, 14), 8);
     EXPECT_EQ(U32(d, 16), 0u);
     EXPECT_EQ(U32(d, 20), 73'776u);
-    for (std::size_t at : {24u, 28u, 32u, 36u}) EXPECT_EQ(U32(d, at), 0u) << at;
+    for (std::size_t at : {24u, 28u, 32u, 36u})
+        EXPECT_EQ(U32(d, at), 0u) << at;
 }
 
 TEST(Logo, PaletteIsThe884ColourCube) {
@@ -57,7 +60,8 @@ std::uint8_t LogoIndex(std::span<const std::uint8_t> d, int x, int y) {
 TEST(Logo, RowsArePaddedWithZerosAndFramedInWhite) {
     const auto d = kResources.Find("TEXTY");
     for (int y = 0; y < 106; ++y) {
-        for (int pad = 693; pad < 696; ++pad) ASSERT_EQ(LogoIndex(d, pad, y), 0) << y;
+        for (int pad = 693; pad < 696; ++pad)
+            ASSERT_EQ(LogoIndex(d, pad, y), 0) << y;
         ASSERT_EQ(LogoIndex(d, 0, y), 255) << y;
         ASSERT_EQ(LogoIndex(d, 692, y), 255) << y;
     }
@@ -77,11 +81,12 @@ TEST(Logo, LetteringAboveItsShadowOnABlackField) {
             if (i != 0) rowsWithInk.insert(y);
         }
     for (int y = 0; y < 106; ++y)
-        for (int x = 0; x < 693; ++x) colours.insert(LogoIndex(d, x, y));
+        for (int x = 0; x < 693; ++x)
+            colours.insert(LogoIndex(d, x, y));
     ASSERT_FALSE(rowsWithWhite.empty());
     EXPECT_GE(*rowsWithWhite.begin(), 8);
     EXPECT_LE(*rowsWithWhite.rbegin(), 65);
-    EXPECT_GE(*rowsWithInk.begin(), 8); // black above the lettering
+    EXPECT_GE(*rowsWithInk.begin(), 8);   // black above the lettering
     EXPECT_LE(*rowsWithInk.rbegin(), 95); // the shadow ends by row 95
     EXPECT_GE(*rowsWithInk.rbegin(), 80);
     EXPECT_LE(colours.size(), 75u);
@@ -133,7 +138,8 @@ Tables StandardTables(int quality) {
     jpeg_set_quality(&c, quality, TRUE);
     Tables t{};
     for (int i = 0; i < 2; ++i) {
-        for (int k = 0; k < 64; ++k) t.quant[i][k] = c.quant_tbl_ptrs[i]->quantval[k];
+        for (int k = 0; k < 64; ++k)
+            t.quant[i][k] = c.quant_tbl_ptrs[i]->quantval[k];
         t.dc[i] = *c.dc_huff_tbl_ptrs[i];
         t.ac[i] = *c.ac_huff_tbl_ptrs[i];
     }
@@ -150,7 +156,9 @@ struct JpegCase {
     const char* resource;
     int width, height, quality;
 };
-void PrintTo(const JpegCase& c, std::ostream* os) { *os << c.resource; }
+void PrintTo(const JpegCase& c, std::ostream* os) {
+    *os << c.resource;
+}
 
 class EmbeddedJpeg : public testing::TestWithParam<JpegCase> {};
 
@@ -177,7 +185,8 @@ TEST_P(EmbeddedJpeg, IsABaselineJfifOfTheRightKind) {
         switch (s.marker) {
         case 0xE0: // JFIF 1.01, 96 x 96 dots per inch, no thumbnail
             ASSERT_EQ(s.body.size(), 14u);
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.body.data()), 5), std::string("JFIF\0", 5));
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.body.data()), 5),
+                      std::string("JFIF\0", 5));
             EXPECT_EQ(s.body[5], 1);
             EXPECT_EQ(s.body[6], 1);
             EXPECT_EQ(s.body[7], 1);
@@ -192,7 +201,8 @@ TEST_P(EmbeddedJpeg, IsABaselineJfifOfTheRightKind) {
                 ASSERT_EQ(s.body[at] >> 4, 0);
                 ASSERT_LT(id, 2);
                 for (int k = 0; k < 64; ++k)
-                    EXPECT_EQ(s.body[at + 1 + k], want.quant[id][kZigzag[k]]) << "table " << id << " entry " << k;
+                    EXPECT_EQ(s.body[at + 1 + k], want.quant[id][kZigzag[k]])
+                        << "table " << id << " entry " << k;
             }
             break;
         case 0xC0: { // baseline, 8-bit, Y 2x2 / Cb 1x1 / Cr 1x1
@@ -202,7 +212,8 @@ TEST_P(EmbeddedJpeg, IsABaselineJfifOfTheRightKind) {
             ASSERT_EQ(s.body[5], 3);
             const std::uint8_t comps[3][3] = {{1, 0x22, 0}, {2, 0x11, 1}, {3, 0x11, 1}};
             for (int i = 0; i < 3; ++i)
-                for (int k = 0; k < 3; ++k) EXPECT_EQ(s.body[6 + i * 3 + k], comps[i][k]) << i << "," << k;
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_EQ(s.body[6 + i * 3 + k], comps[i][k]) << i << "," << k;
             break;
         }
         case 0xC4:
@@ -215,12 +226,16 @@ TEST_P(EmbeddedJpeg, IsABaselineJfifOfTheRightKind) {
                     EXPECT_EQ(s.body[at + 1 + k], t.bits[k + 1]);
                     total += s.body[at + 1 + k];
                 }
-                for (int k = 0; k < total; ++k) EXPECT_EQ(s.body[at + 17 + k], t.huffval[k]);
+                for (int k = 0; k < total; ++k)
+                    EXPECT_EQ(s.body[at + 17 + k], t.huffval[k]);
                 at += 17 + static_cast<std::size_t>(total);
             }
             break;
-        case 0xDA: EXPECT_EQ(s.body[0], 3); break; // one scan of all three components
-        default: ADD_FAILURE() << "unexpected marker " << std::hex << int(s.marker);
+        case 0xDA:
+            EXPECT_EQ(s.body[0], 3);
+            break; // one scan of all three components
+        default:
+            ADD_FAILURE() << "unexpected marker " << std::hex << int(s.marker);
         }
     }
     EXPECT_EQ(count[0xE0], 1);
@@ -231,7 +246,8 @@ TEST_P(EmbeddedJpeg, IsABaselineJfifOfTheRightKind) {
     EXPECT_EQ(count[0xDD], 0); // no restart interval
     // After the one scan, nothing but its data and the end marker.
     std::size_t sos = 2;
-    for (const Segment& s : Segments(j)) sos = static_cast<std::size_t>(s.body.data() + s.body.size() - j.data());
+    for (const Segment& s : Segments(j))
+        sos = static_cast<std::size_t>(s.body.data() + s.body.size() - j.data());
     for (std::size_t at = sos; at + 1 < n - 2; ++at) {
         if (j[at] == 0xFF) {
             ASSERT_EQ(j[at + 1], 0x00) << "marker inside the scan at " << at;
@@ -246,7 +262,8 @@ TEST_P(EmbeddedJpeg, IsABaselineJfifOfTheRightKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, EmbeddedJpeg,
-                         testing::Values(JpegCase{"TMAIN.Image3", 691, 173, 75}, JpegCase{"TPREV.Image1", 138, 34, 90},
+                         testing::Values(JpegCase{"TMAIN.Image3", 691, 173, 75},
+                                         JpegCase{"TPREV.Image1", 138, 34, 90},
                                          JpegCase{"TPREV.Image2", 139, 21, 68}),
                          [](const auto& info) {
                              std::string n = info.param.resource;
@@ -288,10 +305,13 @@ TEST(Icon, OneOpaque8BitImageOf32By32) {
     EXPECT_EQ(U32(img, 4), 32u);
     EXPECT_EQ(U32(img, 8), 64u);
     EXPECT_EQ(U16(img, 14), 8);
-    const std::uint32_t vga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-                                   0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
-    for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(U32(img, 40 + i * 4), vga[i]) << i;
-    for (std::size_t at = 40 + 1024 + 1024; at < 2216; ++at) ASSERT_EQ(img[at], 0) << "mask byte " << at;
+    const std::uint32_t vga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                   0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                   0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    for (std::size_t i = 0; i < 16; ++i)
+        EXPECT_EQ(U32(img, 40 + i * 4), vga[i]) << i;
+    for (std::size_t at = 40 + 1024 + 1024; at < 2216; ++at)
+        ASSERT_EQ(img[at], 0) << "mask byte " << at;
     const fw::IconImage icon = fw::ReadIcon(ico);
     EXPECT_EQ(icon.Argb[0] >> 24, 0xFFu);
     // White and red both occur: the letter and its edge.

@@ -17,21 +17,26 @@ namespace {
 struct RopCase {
     std::uint32_t src, dst, copy, notSrcErase, srcAnd, srcInvert;
 };
-void PrintTo(const RopCase& c, std::ostream* os) { *os << std::hex << c.src << "/" << c.dst; }
+void PrintTo(const RopCase& c, std::ostream* os) {
+    *os << std::hex << c.src << "/" << c.dst;
+}
 
 class RasterOps : public testing::TestWithParam<RopCase> {};
 
 TEST_P(RasterOps, CombineBitByBit) {
     const auto& c = GetParam();
-    const std::pair<fw::CopyMode, std::uint32_t> expected[] = {
-        {fw::SRCCOPY, c.copy}, {fw::NOTSRCERASE, c.notSrcErase}, {fw::SRCAND, c.srcAnd}, {fw::SRCINVERT, c.srcInvert}};
+    const std::pair<fw::CopyMode, std::uint32_t> expected[] = {{fw::SRCCOPY, c.copy},
+                                                               {fw::NOTSRCERASE, c.notSrcErase},
+                                                               {fw::SRCAND, c.srcAnd},
+                                                               {fw::SRCINVERT, c.srcInvert}};
     for (auto [mode, want] : expected) {
         EXPECT_EQ(fw::ApplyRop(mode, c.src, c.dst), want) << std::hex << mode;
         // The same through a block copy, wide enough for the vectorised loops.
         fw::Surface src(37, 3, c.src), dst(37, 3, c.dst);
         fw::CopySurface(dst, 0, 0, src, src.Bounds(), mode);
         for (std::int32_t y = 0; y < 3; ++y)
-            for (std::int32_t x = 0; x < 37; ++x) ASSERT_EQ(dst.Pixel(x, y), want) << std::hex << mode;
+            for (std::int32_t x = 0; x < 37; ++x)
+                ASSERT_EQ(dst.Pixel(x, y), want) << std::hex << mode;
     }
 }
 
@@ -45,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RopCase{0xB61C00, 0x808080, 0xB61C00, 0x49637F, 0x800000, 0x369C80}));
 
 // A copy done one pixel at a time, the slow and obvious way.
-void ReferenceCopy(fw::Surface& dst, std::int32_t dl, std::int32_t dt, const fw::Surface& src, const fw::Rect& from,
-                   fw::CopyMode mode) {
+void ReferenceCopy(fw::Surface& dst, std::int32_t dl, std::int32_t dt, const fw::Surface& src,
+                   const fw::Rect& from, fw::CopyMode mode) {
     for (std::int32_t y = from.Top; y < from.Bottom; ++y)
         for (std::int32_t x = from.Left; x < from.Right; ++x) {
             const std::int32_t tx = dl + x - from.Left, ty = dt + y - from.Top;
@@ -60,31 +65,38 @@ struct ClipCase {
     const char* name;
     std::int32_t left, top;
 };
-void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ClipCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Clipping : public testing::TestWithParam<ClipCase> {};
 
 TEST_P(Clipping, CopiesOnlyWhatLandsOnTheDestination) {
     fw::Surface src(5, 4);
     for (std::int32_t y = 0; y < 4; ++y)
-        for (std::int32_t x = 0; x < 5; ++x) src.SetPixel(x, y, static_cast<std::uint32_t>(0x010203 * (1 + x + 5 * y)));
+        for (std::int32_t x = 0; x < 5; ++x)
+            src.SetPixel(x, y, static_cast<std::uint32_t>(0x010203 * (1 + x + 5 * y)));
     for (fw::CopyMode mode : {fw::SRCCOPY, fw::SRCINVERT, fw::NOTSRCERASE}) {
         fw::Surface got(9, 7, 0x404040), want(9, 7, 0x404040);
-        const fw::Rect wrote = fw::CopySurface(got, GetParam().left, GetParam().top, src, src.Bounds(), mode);
+        const fw::Rect wrote =
+            fw::CopySurface(got, GetParam().left, GetParam().top, src, src.Bounds(), mode);
         ReferenceCopy(want, GetParam().left, GetParam().top, src, src.Bounds(), mode);
         for (std::int32_t y = 0; y < 7; ++y)
-            for (std::int32_t x = 0; x < 9; ++x) ASSERT_EQ(got.Pixel(x, y), want.Pixel(x, y)) << x << "," << y;
-        EXPECT_EQ(wrote, fw::Intersect(fw::Bounds(GetParam().left, GetParam().top, 5, 4), got.Bounds()));
+            for (std::int32_t x = 0; x < 9; ++x)
+                ASSERT_EQ(got.Pixel(x, y), want.Pixel(x, y)) << x << "," << y;
+        EXPECT_EQ(wrote,
+                  fw::Intersect(fw::Bounds(GetParam().left, GetParam().top, 5, 4), got.Bounds()));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, Clipping,
-                         testing::Values(ClipCase{"Inside", 2, 1}, ClipCase{"OffLeft", -2, 1}, ClipCase{"OffTop", 3, -1},
-                                         ClipCase{"OffRight", 7, 2}, ClipCase{"OffBottom", 3, 5},
-                                         ClipCase{"OffTopLeft", -3, -2}, ClipCase{"OffBottomRight", 6, 5},
-                                         ClipCase{"WhollyLeft", -5, 0}, ClipCase{"WhollyBelow", 0, 7},
-                                         ClipCase{"FarAway", 1000, -1000}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Edges, Clipping,
+    testing::Values(ClipCase{"Inside", 2, 1}, ClipCase{"OffLeft", -2, 1}, ClipCase{"OffTop", 3, -1},
+                    ClipCase{"OffRight", 7, 2}, ClipCase{"OffBottom", 3, 5},
+                    ClipCase{"OffTopLeft", -3, -2}, ClipCase{"OffBottomRight", 6, 5},
+                    ClipCase{"WhollyLeft", -5, 0}, ClipCase{"WhollyBelow", 0, 7},
+                    ClipCase{"FarAway", 1000, -1000}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(Surface, SourceRectangleIsClippedToTheSource) {
     fw::Surface src(4, 4, 0xFFFFFF), dst(10, 10);
@@ -172,9 +184,11 @@ TEST_P(ChangeTracking, WritesWhatAPlainCopyWritesAndFramesEveryChange) {
     for (int trial = 0; trial < 40; ++trial) {
         fw::Surface src(37, 23), before(50, 30);
         for (std::int32_t y = 0; y < 23; ++y)
-            for (std::int32_t x = 0; x < 37; ++x) src.SetPixel(x, y, (next() % 4 == 0) ? next() & 0xFFFFFF : 0);
+            for (std::int32_t x = 0; x < 37; ++x)
+                src.SetPixel(x, y, (next() % 4 == 0) ? next() & 0xFFFFFF : 0);
         for (std::int32_t y = 0; y < 30; ++y)
-            for (std::int32_t x = 0; x < 50; ++x) before.SetPixel(x, y, (next() % 3 == 0) ? next() & 0xFFFFFF : 0);
+            for (std::int32_t x = 0; x < 50; ++x)
+                before.SetPixel(x, y, (next() % 3 == 0) ? next() & 0xFFFFFF : 0);
         const std::int32_t left = static_cast<std::int32_t>(next() % 60) - 20;
         const std::int32_t top = static_cast<std::int32_t>(next() % 40) - 15;
         fw::Surface plain = before, tracked = before;
@@ -184,13 +198,15 @@ TEST_P(ChangeTracking, WritesWhatAPlainCopyWritesAndFramesEveryChange) {
             for (std::int32_t x = 0; x < 50; ++x) {
                 ASSERT_EQ(tracked.Pixel(x, y), plain.Pixel(x, y)) << trial << ": " << x << "," << y;
                 if (plain.Pixel(x, y) != before.Pixel(x, y)) {
-                    ASSERT_TRUE(fw::Intersects(changed, {x, y, x + 1, y + 1})) << trial << ": " << x << "," << y;
+                    ASSERT_TRUE(fw::Intersects(changed, {x, y, x + 1, y + 1}))
+                        << trial << ": " << x << "," << y;
                 }
             }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ChangeTracking, testing::Values(fw::SRCCOPY, fw::SRCINVERT, fw::SRCAND, fw::NOTSRCERASE));
+INSTANTIATE_TEST_SUITE_P(Modes, ChangeTracking,
+                         testing::Values(fw::SRCCOPY, fw::SRCINVERT, fw::SRCAND, fw::NOTSRCERASE));
 
 TEST(ChangeTracking, FillFramesOnlyWhatItChanged) {
     fw::Surface s(40, 40);
@@ -210,16 +226,19 @@ TEST(ChangeTracking, FillFramesOnlyWhatItChanged) {
 std::vector<std::uint8_t> MakeDib(std::int32_t w, std::int32_t h, std::uint16_t bits = 8) {
     const std::size_t stride = ((static_cast<std::size_t>(w) * bits + 31) / 32) * 4;
     const std::size_t colours = bits <= 8 ? (1u << bits) : 0;
-    std::vector<std::uint8_t> d(40 + colours * 4 + stride * static_cast<std::size_t>(h > 0 ? h : -h));
+    std::vector<std::uint8_t> d(40 + colours * 4 +
+                                stride * static_cast<std::size_t>(h > 0 ? h : -h));
     auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) d[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            d[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
     };
     put32(0, 40);
     put32(4, static_cast<std::uint32_t>(w));
     put32(8, static_cast<std::uint32_t>(h));
     d[12] = 1;
     d[14] = static_cast<std::uint8_t>(bits);
-    for (std::size_t i = 0; i < colours; ++i) put32(40 + i * 4, static_cast<std::uint32_t>(i * 0x010101)); // grey ramp
+    for (std::size_t i = 0; i < colours; ++i)
+        put32(40 + i * 4, static_cast<std::uint32_t>(i * 0x010101)); // grey ramp
     return d;
 }
 
@@ -243,14 +262,18 @@ struct DamageCase {
     std::size_t at; // byte to change, or the size to cut the data to when value < 0
     int value;
 };
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DamagedBitmap : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamagedBitmap, IsRefusedWithTheBitmapMessage) {
     auto dib = MakeDib(8, 8);
-    if (GetParam().value < 0) dib.resize(GetParam().at);
-    else dib[GetParam().at] = static_cast<std::uint8_t>(GetParam().value);
+    if (GetParam().value < 0)
+        dib.resize(GetParam().at);
+    else
+        dib[GetParam().at] = static_cast<std::uint8_t>(GetParam().value);
     fw::Bitmap b;
     try {
         b.LoadFromDib(dib);
@@ -260,13 +283,14 @@ TEST_P(DamagedBitmap, IsRefusedWithTheBitmapMessage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DamagedBitmap,
-                         testing::Values(DamageCase{"Empty", 0, -1}, DamageCase{"ShortHeader", 39, -1},
-                                         DamageCase{"ShortPixels", 40 + 1024 + 63, -1},
-                                         DamageCase{"HeaderSize", 0, 12}, DamageCase{"ZeroWidth", 4, 0},
-                                         DamageCase{"Planes", 12, 2}, DamageCase{"OddBits", 14, 7},
-                                         DamageCase{"Compressed", 16, 1}, DamageCase{"TooManyColours", 33, 2}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedBitmap,
+    testing::Values(DamageCase{"Empty", 0, -1}, DamageCase{"ShortHeader", 39, -1},
+                    DamageCase{"ShortPixels", 40 + 1024 + 63, -1}, DamageCase{"HeaderSize", 0, 12},
+                    DamageCase{"ZeroWidth", 4, 0}, DamageCase{"Planes", 12, 2},
+                    DamageCase{"OddBits", 14, 7}, DamageCase{"Compressed", 16, 1},
+                    DamageCase{"TooManyColours", 33, 2}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(Bitmap, MissingResourceIsNamed) {
     fw::Resources none;
@@ -313,7 +337,9 @@ std::vector<std::uint8_t> MakeJpeg(int w, int h) {
     return data;
 }
 
-std::string JpegError(int code) { return "JPEG error #" + std::to_string(code); }
+std::string JpegError(int code) {
+    return "JPEG error #" + std::to_string(code);
+}
 
 TEST(Jpeg, HeaderGivesTheSizeAndPixelsWaitUntilNeeded) {
     const auto data = MakeJpeg(48, 16);
@@ -338,7 +364,8 @@ TEST(Jpeg, CutShortInItsDataFailsWhenDecoded) {
     auto data = MakeJpeg(64, 64);
     // Cut halfway through the entropy-coded data that follows the scan header.
     std::size_t sos = 0;
-    while (!(data[sos] == 0xFF && data[sos + 1] == 0xDA)) ++sos;
+    while (!(data[sos] == 0xFF && data[sos + 1] == 0xDA))
+        ++sos;
     data.resize(sos + (data.size() - sos) / 2);
     fw::JpegImage j;
     j.LoadFromBytes(data); // the header is whole
@@ -378,7 +405,8 @@ TEST(Picture, LayoutDataCarriesTheClassNameAndByteCount) {
     const auto jpeg = MakeJpeg(20, 10);
     std::vector<std::uint8_t> data = {10, 'T', 'J', 'P', 'E', 'G', 'I', 'm', 'a', 'g', 'e'};
     const auto n = static_cast<std::uint32_t>(jpeg.size());
-    for (int i = 0; i < 4; ++i) data.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        data.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
     data.insert(data.end(), jpeg.begin(), jpeg.end());
     fw::Picture p;
     p.LoadFromData(data);

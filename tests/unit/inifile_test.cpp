@@ -21,7 +21,9 @@ struct ReadCase {
     const char* key;
     const char* text; // what ReadString gives with the default "dflt"
 };
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IniRead : public testing::TestWithParam<ReadCase> {};
 
@@ -34,25 +36,25 @@ TEST_P(IniRead, FindsTheValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, IniRead,
-    testing::Values(
-        ReadCase{"Plain", "[A]\nK=v\n", "A", "K", "v"},
-        ReadCase{"NamesIgnoreCase", "[mouse settings]\ntrack=0\n", "MOUSE SETTINGS", "Track", "0"},
-        ReadCase{"BlanksDropped", "  [ A ]  \n  K  =  v w  \n", "A", "K", "v w"},
-        ReadCase{"CrLf", "[A]\r\nK=v\r\nL=w\r\n", "A", "L", "w"},
-        ReadCase{"NoFinalNewline", "[A]\nK=v", "A", "K", "v"},
-        ReadCase{"MissingKey", "[A]\nK=v\n", "A", "L", "dflt"},
-        ReadCase{"MissingSection", "[A]\nK=v\n", "B", "K", "dflt"},
-        ReadCase{"KeyOfAnotherSection", "[A]\nK=v\n[B]\nL=w\n", "A", "L", "dflt"},
-        ReadCase{"FirstSectionWins", "[A]\nK=1\n[A]\nK=2\n", "A", "K", "1"},
-        ReadCase{"FirstKeyWins", "[A]\nK=1\nK=2\n", "A", "K", "1"},
-        ReadCase{"EmptyValue", "[A]\nK=\n", "A", "K", ""},
-        ReadCase{"EqualsInValue", "[A]\nK=a=b\n", "A", "K", "a=b"},
-        ReadCase{"CommentIsNoKey", "[A]\n;K=1\nK=2\n", "A", "K", "2"},
-        ReadCase{"LineWithoutEquals", "[A]\njunk\nK=3\n", "A", "K", "3"},
-        ReadCase{"TextAfterHeader", "[A] ; note\nK=4\n", "A", "K", "4"},
-        ReadCase{"KeyBeforeAnySection", "K=0\n[A]\nK=5\n", "A", "K", "5"},
-        ReadCase{"ByteOrderMark", "\xEF\xBB\xBF[A]\nK=6\n", "A", "K", "6"},
-        ReadCase{"BrokenHeader", "[A\nK=7\n", "A", "K", "dflt"}),
+    testing::Values(ReadCase{"Plain", "[A]\nK=v\n", "A", "K", "v"},
+                    ReadCase{"NamesIgnoreCase", "[mouse settings]\ntrack=0\n", "MOUSE SETTINGS",
+                             "Track", "0"},
+                    ReadCase{"BlanksDropped", "  [ A ]  \n  K  =  v w  \n", "A", "K", "v w"},
+                    ReadCase{"CrLf", "[A]\r\nK=v\r\nL=w\r\n", "A", "L", "w"},
+                    ReadCase{"NoFinalNewline", "[A]\nK=v", "A", "K", "v"},
+                    ReadCase{"MissingKey", "[A]\nK=v\n", "A", "L", "dflt"},
+                    ReadCase{"MissingSection", "[A]\nK=v\n", "B", "K", "dflt"},
+                    ReadCase{"KeyOfAnotherSection", "[A]\nK=v\n[B]\nL=w\n", "A", "L", "dflt"},
+                    ReadCase{"FirstSectionWins", "[A]\nK=1\n[A]\nK=2\n", "A", "K", "1"},
+                    ReadCase{"FirstKeyWins", "[A]\nK=1\nK=2\n", "A", "K", "1"},
+                    ReadCase{"EmptyValue", "[A]\nK=\n", "A", "K", ""},
+                    ReadCase{"EqualsInValue", "[A]\nK=a=b\n", "A", "K", "a=b"},
+                    ReadCase{"CommentIsNoKey", "[A]\n;K=1\nK=2\n", "A", "K", "2"},
+                    ReadCase{"LineWithoutEquals", "[A]\njunk\nK=3\n", "A", "K", "3"},
+                    ReadCase{"TextAfterHeader", "[A] ; note\nK=4\n", "A", "K", "4"},
+                    ReadCase{"KeyBeforeAnySection", "K=0\n[A]\nK=5\n", "A", "K", "5"},
+                    ReadCase{"ByteOrderMark", "\xEF\xBB\xBF[A]\nK=6\n", "A", "K", "6"},
+                    ReadCase{"BrokenHeader", "[A\nK=7\n", "A", "K", "dflt"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(IniFile, LongValuesAreCutTo2047Characters) {
@@ -82,7 +84,8 @@ TEST(IniFile, ReadIntegerTakesZeroXAsDollar) {
 
 TEST(IniFile, WriteChangesOnlyItsLine) {
     TempDir dir;
-    const std::string before = "; made by hand\r\n[MOUSE SETTINGS]\r\n  track = 1 \r\nOther=x\r\n\r\n[Mine]\r\nZ=9\r\n";
+    const std::string before =
+        "; made by hand\r\n[MOUSE SETTINGS]\r\n  track = 1 \r\nOther=x\r\n\r\n[Mine]\r\nZ=9\r\n";
     WriteFile(dir / "s.ini", before);
     {
         fw::IniFile ini(dir / "s.ini");

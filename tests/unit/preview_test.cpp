@@ -28,7 +28,9 @@ struct HandleCase {
     const char* text;
     bool attached;
 };
-void PrintTo(const HandleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HandleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PreviewHandle : public testing::TestWithParam<HandleCase> {};
 
@@ -44,8 +46,10 @@ TEST_P(PreviewHandle, IsReadStrictly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PreviewHandle,
-                         testing::Values(HandleCase{"Decimal", "44040195", true}, HandleCase{"Dollar", "$2A00003", true},
-                                         HandleCase{"ZeroX", "0x2a00003", true}, HandleCase{"X", "X2A00003", true},
+                         testing::Values(HandleCase{"Decimal", "44040195", true},
+                                         HandleCase{"Dollar", "$2A00003", true},
+                                         HandleCase{"ZeroX", "0x2a00003", true},
+                                         HandleCase{"X", "X2A00003", true},
                                          HandleCase{"LeadingBlanks", "  44040195", true},
                                          HandleCase{"NamesNoWindow", "12345", false},
                                          HandleCase{"TrailingText", "44040195abc", false},

@@ -16,17 +16,20 @@ namespace {
 using testutil::TempDir;
 using testutil::TestApp;
 
-constexpr const char* kDefaults = "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-                                   "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+constexpr const char* kDefaults =
+    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
+    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
 
 // The saver on a virtual screen, created and shown as the start-up does it.
 class Saver : public testing::Test {
 protected:
-    void Start(fw::Size screen, std::optional<std::string> ini = kDefaults, fw::Point cursor = {500, 400}) {
+    void Start(fw::Size screen, std::optional<std::string> ini = kDefaults,
+               fw::Point cursor = {500, 400}) {
         SaverState = TSaverState{};
         Main = nullptr;
         if (ini) testutil::WriteFile(dir / "brindlemoor.ini", *ini);
-        app = std::make_unique<TestApp>(dir / "brindlemoor", std::vector<std::string>{"/s"}, screen);
+        app =
+            std::make_unique<TestApp>(dir / "brindlemoor", std::vector<std::string>{"/s"}, screen);
         app->backend.cursor = cursor;
         CaptureStartState(**app);
         (*app)->SetTitle("Brindlemoor");
@@ -40,7 +43,8 @@ protected:
     const fw::Surface& Logo() { return Main->Image1->Picture().Bitmap().GetSurface(); }
     const fw::Surface& Photo() { return Main->Image2->Picture().Bitmap().GetSurface(); }
     fw::Rect PictureRect() {
-        return fw::Bounds(Main->Image2->Left(), Main->Image2->Top(), Main->Image2->Width(), Main->Image2->Height());
+        return fw::Bounds(Main->Image2->Left(), Main->Image2->Top(), Main->Image2->Width(),
+                          Main->Image2->Height());
     }
 
     TempDir dir;
@@ -88,7 +92,9 @@ struct SettingCase {
     std::optional<std::uint32_t> interval2 = {};
     std::optional<std::uint32_t> interval3 = {};
 };
-void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SettingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SaverSettings : public Saver, public testing::WithParamInterface<SettingCase> {};
 
@@ -113,7 +119,11 @@ SettingCase Track(const char* name, const char* v, bool on) {
     return {.name = name, .section = "MOUSE SETTINGS", .key = "Track", .value = v, .track = on};
 }
 SettingCase Sens(const char* name, const char* v, std::int32_t s) {
-    return {.name = name, .section = "MOUSE SETTINGS", .key = "Sensitivity", .value = v, .sensitivity = s};
+    return {.name = name,
+            .section = "MOUSE SETTINGS",
+            .key = "Sensitivity",
+            .value = v,
+            .sensitivity = s};
 }
 SettingCase Show(const char* name, const char* section, const char* v, bool on) {
     SettingCase c{.name = name, .section = section, .key = "Show", .value = v};
@@ -132,23 +142,27 @@ SettingCase Speed(const char* name, const char* section, const char* v, std::uin
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SaverSettings,
-    testing::Values(Track("TrackTwo", "2", false), Track("TrackZero", "0", false), Track("TrackHexOne", "$1", true),
-                    Sens("Sensitivity500", "500", 200), Sens("Sensitivity200", "200", 200),
-                    Sens("Sensitivity0", "0", 0), Sens("SensitivityMinus5", "-5", -5),
-                    Sens("SensitivityJunk", "many", 1),
-                    Show("LogoNo", "BM LOGO SETTINGS", "no", true), Show("LogoZeroOne", "BM LOGO SETTINGS", "01", false),
-                    Show("LogoEmpty", "BM LOGO SETTINGS", "", false), Show("LogoTwo", "BM LOGO SETTINGS", "2", true),
+    testing::Values(Track("TrackTwo", "2", false), Track("TrackZero", "0", false),
+                    Track("TrackHexOne", "$1", true), Sens("Sensitivity500", "500", 200),
+                    Sens("Sensitivity200", "200", 200), Sens("Sensitivity0", "0", 0),
+                    Sens("SensitivityMinus5", "-5", -5), Sens("SensitivityJunk", "many", 1),
+                    Show("LogoNo", "BM LOGO SETTINGS", "no", true),
+                    Show("LogoZeroOne", "BM LOGO SETTINGS", "01", false),
+                    Show("LogoEmpty", "BM LOGO SETTINGS", "", false),
+                    Show("LogoTwo", "BM LOGO SETTINGS", "2", true),
                     Show("PictureShowMinusOne", "BM PICTURE SETTINGS", "-1", false),
                     Show("PictureFive", "BM PICTURE SETTINGS", "5", true),
                     Show("PictureZero", "BM PICTURE SETTINGS", "0", false),
                     Show("TextZero", "BRINDLEMOOR TEXT", "0", false),
-                    Speed("LogoOne", "BM LOGO SETTINGS", "1", 1), Speed("LogoZero", "BM LOGO SETTINGS", "0", 0),
+                    Speed("LogoOne", "BM LOGO SETTINGS", "1", 1),
+                    Speed("LogoZero", "BM LOGO SETTINGS", "0", 0),
                     Speed("LogoMinusOne", "BM LOGO SETTINGS", "-1", 4294967295u),
                     Speed("Picture500", "BM PICTURE SETTINGS", "500", 1000),
                     Speed("Picture1000", "BM PICTURE SETTINGS", "1000", 1000),
                     Speed("PictureSpeedMinusOne", "BM PICTURE SETTINGS", "-1", 4294967295u),
                     Speed("PictureHex", "BM PICTURE SETTINGS", "0x3A98", 15000),
-                    Speed("Text50", "BRINDLEMOOR TEXT", "50", 200), Speed("Text200", "BRINDLEMOOR TEXT", "200", 200),
+                    Speed("Text50", "BRINDLEMOOR TEXT", "50", 200),
+                    Speed("Text200", "BRINDLEMOOR TEXT", "200", 200),
                     Speed("TextMinus2", "BRINDLEMOOR TEXT", "-2", 4294967294u)),
     [](const auto& info) { return info.param.name; });
 
@@ -197,15 +211,18 @@ TEST_F(Saver, UnwritableFolderLeavesTheStateAsItWasBeforeTheReads) {
         Start({1024, 768}, std::nullopt);
         std::string out;
         const auto& box = app->box.shown;
-        out += box.size() == 1 ? box[0].Caption + "|" + box[0].Text : "boxes:" + std::to_string(box.size());
+        out += box.size() == 1 ? box[0].Caption + "|" + box[0].Text
+                               : "boxes:" + std::to_string(box.size());
         out += "|" + std::to_string(SaverState.TrackMouse) + std::to_string(SaverState.ShowLogo) +
                std::to_string(SaverState.ShowPicture) + std::to_string(SaverState.ShowText);
         out += "|" + std::to_string(SaverState.MouseSensitivity);
-        out += "|" + std::to_string(Main->Timer1->Interval()) + "," + std::to_string(Main->Timer2->Interval()) + "," +
+        out += "|" + std::to_string(Main->Timer1->Interval()) + "," +
+               std::to_string(Main->Timer2->Interval()) + "," +
                std::to_string(Main->Timer3->Interval());
         out += "|label " + std::to_string(Main->Label1->Visible());
         out += "|picture " + std::to_string(Main->Image2->Picture().GetGraphic() != nullptr);
-        out += "|logo " + std::to_string(Main->Image1->Width()) + "x" + std::to_string(Main->Image1->Height());
+        out += "|logo " + std::to_string(Main->Image1->Width()) + "x" +
+               std::to_string(Main->Image1->Height());
         out += "|cursor " + std::to_string(app->backend.cursorHidden);
         out += "|shown " + std::to_string(Main->Shown());
         return out;
@@ -293,7 +310,8 @@ TEST_F(Saver, NothingOfTheLogoStaysAtItsOldPlace) {
     for (std::int32_t y = 0; y < 768; y += 3)
         for (std::int32_t x = 0; x < 1024; x += 3) {
             const fw::Rect p{x, y, x + 1, y + 1};
-            if (fw::Intersects(p, logo) || fw::Intersects(p, picture) || fw::Intersects(p, label)) continue;
+            if (fw::Intersects(p, logo) || fw::Intersects(p, picture) || fw::Intersects(p, label))
+                continue;
             ASSERT_EQ(Screen().Pixel(x, y), 0u) << x << "," << y;
         }
 }
@@ -332,7 +350,8 @@ TEST_F(Saver, CaptionTextNeverOutlastsTheNextTickInsideThePicture) {
     Loop().Advance(25);
     for (std::int32_t y = picture.Top; y < picture.Bottom; ++y)
         for (std::int32_t x = picture.Left; x < picture.Right; ++x)
-            ASSERT_EQ(Screen().Pixel(x, y), Photo().Pixel(x - picture.Left, y - picture.Top)) << x << "," << y;
+            ASSERT_EQ(Screen().Pixel(x, y), Photo().Pixel(x - picture.Left, y - picture.Top))
+                << x << "," << y;
 }
 
 TEST_F(Saver, CostOfATickDoesNotGrowWithTheScreen) {
@@ -361,7 +380,9 @@ TEST_F(Saver, PictureTimerFlipsThePhaseAndDrawsAMode) {
         const bool was = SaverState.PictureOn;
         Main->Timer2Timer(Main);
         EXPECT_EQ(SaverState.PictureOn, !was);
-        const fw::CopyMode want = draw == 0 ? fw::NOTSRCERASE : draw == 1 ? fw::SRCAND : fw::SRCINVERT;
+        const fw::CopyMode want = draw == 0   ? fw::NOTSRCERASE
+                                  : draw == 1 ? fw::SRCAND
+                                              : fw::SRCINVERT;
         EXPECT_EQ(SaverState.PictureCopyMode, want) << seed;
     }
 }
@@ -389,7 +410,8 @@ TEST_F(Saver, CaptionAsHighAsTheScreenGoesToTheTopWithoutADraw) {
     const fw::TextExtent e = metrics.MeasureText(font, "Brindlemoor");
     Start({1024, e.Height});
     std::uint32_t seed = 0;
-    do SeedSaverRandom(++seed);
+    do
+        SeedSaverRandom(++seed);
     while (RandomBelow(74) != 60);
     SeedSaverRandom(seed);
     Main->Timer3Timer(Main);
@@ -433,7 +455,8 @@ TEST_F(Saver, HiddenCaptionStillMovesButIsNeverPainted) {
     const fw::Rect logo = fw::Bounds(SaverState.LogoLeft, SaverState.LogoTop, 693, 106);
     for (std::int32_t y = label.Top; y < label.Bottom; y += 2)
         for (std::int32_t x = label.Left; x < label.Right; x += 2)
-            if (!fw::Intersects({x, y, x + 1, y + 1}, logo) && !fw::Intersects({x, y, x + 1, y + 1}, PictureRect())) {
+            if (!fw::Intersects({x, y, x + 1, y + 1}, logo) &&
+                !fw::Intersects({x, y, x + 1, y + 1}, PictureRect())) {
                 ASSERT_EQ(Screen().Pixel(x, y), 0u);
             }
 }
@@ -445,30 +468,37 @@ struct MoveCase {
     std::int32_t sensitivity, x, y;
     bool closes;
 };
-void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MouseTolerance : public Saver, public testing::WithParamInterface<MoveCase> {};
 
 TEST_P(MouseTolerance, ClosesOnlyOutsideTheSquare) {
     std::string ini = kDefaults;
-    ini.replace(ini.find("Sensitivity=1"), 13, "Sensitivity=" + std::to_string(GetParam().sensitivity));
+    ini.replace(ini.find("Sensitivity=1"), 13,
+                "Sensitivity=" + std::to_string(GetParam().sensitivity));
     Start({1024, 768}, ini, {500, 400});
     Main->Perform(fw::WM_MOUSEMOVE, 0, fw::MakePointParam(GetParam().x, GetParam().y));
     EXPECT_EQ((*app)->Terminated(), GetParam().closes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MouseTolerance,
-                         testing::Values(MoveCase{"S5Corner", 5, 505, 395, false}, MoveCase{"S5OtherCorner", 5, 495, 405, false},
-                                         MoveCase{"S5RightOut", 5, 506, 400, true}, MoveCase{"S5UpOut", 5, 500, 394, true},
-                                         MoveCase{"S5LeftOut", 5, 494, 400, true}, MoveCase{"S5DownOut", 5, 500, 406, true},
-                                         MoveCase{"S0AtStart", 0, 500, 400, false}, MoveCase{"S0OneRight", 0, 501, 400, true},
-                                         MoveCase{"S0OneUp", 0, 500, 399, true}, MoveCase{"SNegativeAtStart", -1, 500, 400, true},
-                                         MoveCase{"SMostNegative", INT32_MIN, 500, 400, true},
-                                         MoveCase{"S200Edge", 500, 700, 200, false}, MoveCase{"S200Beyond", 500, 701, 400, true}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, MouseTolerance,
+    testing::Values(
+        MoveCase{"S5Corner", 5, 505, 395, false}, MoveCase{"S5OtherCorner", 5, 495, 405, false},
+        MoveCase{"S5RightOut", 5, 506, 400, true}, MoveCase{"S5UpOut", 5, 500, 394, true},
+        MoveCase{"S5LeftOut", 5, 494, 400, true}, MoveCase{"S5DownOut", 5, 500, 406, true},
+        MoveCase{"S0AtStart", 0, 500, 400, false}, MoveCase{"S0OneRight", 0, 501, 400, true},
+        MoveCase{"S0OneUp", 0, 500, 399, true}, MoveCase{"SNegativeAtStart", -1, 500, 400, true},
+        MoveCase{"SMostNegative", INT32_MIN, 500, 400, true},
+        MoveCase{"S200Edge", 500, 700, 200, false}, MoveCase{"S200Beyond", 500, 701, 400, true}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(Saver, MovesAddUpFromTheStartPosition) {
-    Start({1024, 768}, std::string(kDefaults).replace(std::string(kDefaults).find("Sensitivity=1"), 13, "Sensitivity=3"),
+    Start({1024, 768},
+          std::string(kDefaults).replace(std::string(kDefaults).find("Sensitivity=1"), 13,
+                                         "Sensitivity=3"),
           {100, 100});
     for (std::int32_t x = 101; x <= 103; ++x) {
         Main->Perform(fw::WM_MOUSEMOVE, 0, fw::MakePointParam(x, 100));
@@ -495,7 +525,9 @@ struct KeyCase {
     const char* text;
     bool character;
 };
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KeyText : public testing::TestWithParam<KeyCase> {};
 
@@ -504,34 +536,40 @@ TEST_P(KeyText, YieldsACharacterAsOnWindows) {
     EXPECT_EQ(fw::KeyCharacter(GetParam().text, ch), GetParam().character);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KeyText,
-                         testing::Values(KeyCase{"Letter", "a", true}, KeyCase{"ShiftedLetter", "A", true},
-                                         KeyCase{"Digit", "7", true}, KeyCase{"Space", " ", true},
-                                         KeyCase{"Enter", "\r", true}, KeyCase{"Escape", "\x1b", true},
-                                         KeyCase{"Backspace", "\b", true}, KeyCase{"Tab", "\t", true},
-                                         KeyCase{"CtrlC", "\x03", true}, KeyCase{"Accented", "\xC3\xA9", true},
-                                         KeyCase{"Delete", "\x7f", false}, KeyCase{"ShiftAlone", "", false}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeyText,
+    testing::Values(KeyCase{"Letter", "a", true}, KeyCase{"ShiftedLetter", "A", true},
+                    KeyCase{"Digit", "7", true}, KeyCase{"Space", " ", true},
+                    KeyCase{"Enter", "\r", true}, KeyCase{"Escape", "\x1b", true},
+                    KeyCase{"Backspace", "\b", true}, KeyCase{"Tab", "\t", true},
+                    KeyCase{"CtrlC", "\x03", true}, KeyCase{"Accented", "\xC3\xA9", true},
+                    KeyCase{"Delete", "\x7f", false}, KeyCase{"ShiftAlone", "", false}),
+    [](const auto& info) { return info.param.name; });
 
 // --- The generator ------------------------------------------------------------------
 
 TEST(SaverRandom, EqualSeedsGiveEqualSequencesInRange) {
     std::vector<std::int32_t> a, b;
     SeedSaverRandom(12345);
-    for (int i = 0; i < 100; ++i) a.push_back(NextSaverRandom());
+    for (int i = 0; i < 100; ++i)
+        a.push_back(NextSaverRandom());
     SeedSaverRandom(12345);
-    for (int i = 0; i < 100; ++i) b.push_back(NextSaverRandom());
+    for (int i = 0; i < 100; ++i)
+        b.push_back(NextSaverRandom());
     EXPECT_EQ(a, b);
     SeedSaverRandom(12346);
     EXPECT_NE(NextSaverRandom(), a[0]);
-    for (std::int32_t v : a) EXPECT_GE(v, 0);
+    for (std::int32_t v : a)
+        EXPECT_GE(v, 0);
 }
 
 TEST(SaverRandom, RandomBelowCoversItsRangeEvenly) {
     SeedSaverRandom(7);
     int counts[4] = {};
-    for (int i = 0; i < 40000; ++i) ++counts[RandomBelow(4)];
-    for (int c : counts) EXPECT_NEAR(c, 10000, 400);
+    for (int i = 0; i < 40000; ++i)
+        ++counts[RandomBelow(4)];
+    for (int c : counts)
+        EXPECT_NEAR(c, 10000, 400);
     for (int i = 0; i < 1000; ++i) {
         const std::int32_t v = RandomBelow(-5);
         ASSERT_GE(v, 0);
@@ -552,7 +590,8 @@ TEST(SaverRandom, TopBitsAreUniform) {
     // The high bit of 31 is set about half the time: the values fill the whole range.
     SeedSaverRandom(3);
     int high = 0;
-    for (int i = 0; i < 20000; ++i) high += NextSaverRandom() >= (1 << 30);
+    for (int i = 0; i < 20000; ++i)
+        high += NextSaverRandom() >= (1 << 30);
     EXPECT_NEAR(high, 10000, 400);
 }
 
@@ -563,7 +602,9 @@ TEST(SaverRandom, TimeOfDaySeedIsMillisecondsSinceMidnightUtc) {
     std::tm a{}, b{};
     gmtime_r(&before, &a);
     gmtime_r(&after, &b);
-    const auto secondOf = [](const std::tm& t) { return static_cast<std::uint32_t>((t.tm_hour * 60 + t.tm_min) * 60 + t.tm_sec); };
+    const auto secondOf = [](const std::tm& t) {
+        return static_cast<std::uint32_t>((t.tm_hour * 60 + t.tm_min) * 60 + t.tm_sec);
+    };
     EXPECT_LT(seed, 86'400'000u);
     const std::uint32_t s = seed / 1000;
     EXPECT_TRUE(s == secondOf(a) || s == secondOf(b)) << seed;

@@ -16,8 +16,9 @@ using testutil::TempDir;
 using testutil::TestApp;
 using testutil::WriteFile;
 
-constexpr const char* kDefaults = "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-                                  "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+constexpr const char* kDefaults =
+    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
+    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
 
 // --- The spin edit on its own ------------------------------------------------------
 
@@ -142,8 +143,10 @@ TEST_F(Spin, ReadOnlyBeepsInsteadOfStepping) {
 }
 
 TEST(SpinFilter, LetsThroughDigitsSignsAndControlKeys) {
-    for (char c : std::string("0123456789+-\b\x03\x16\x18")) EXPECT_TRUE(fw::SpinEdit::AcceptsChar(c)) << int(c);
-    for (char c : std::string("aZ .,$xe\r")) EXPECT_FALSE(fw::SpinEdit::AcceptsChar(c)) << c;
+    for (char c : std::string("0123456789+-\b\x03\x16\x18"))
+        EXPECT_TRUE(fw::SpinEdit::AcceptsChar(c)) << int(c);
+    for (char c : std::string("aZ .,$xe\r"))
+        EXPECT_FALSE(fw::SpinEdit::AcceptsChar(c)) << c;
 }
 
 // --- The dialog ------------------------------------------------------------------
@@ -200,9 +203,10 @@ TEST_F(Dialog, WindowAndLayout) {
     EXPECT_EQ(Sets->VerLbl->Caption(), "Version 1.5");
     EXPECT_EQ(Sets->VerLbl->FormRect().Right, 361); // right-aligned, whatever its width
     // Tab order: OK, then each group's box and field, then Cancel and Defaults.
-    const std::vector<fw::WinControl*> order = {Sets->closebutton, Sets->MseTrckBox, Sets->MouseSens, Sets->LogoBox,
-                                                Sets->LogoSpd,     Sets->PicBox,     Sets->PicSpd,    Sets->TextBox,
-                                                Sets->TextSpd,     Sets->CancBtn,    Sets->DefBtn};
+    const std::vector<fw::WinControl*> order = {
+        Sets->closebutton, Sets->MseTrckBox, Sets->MouseSens, Sets->LogoBox,
+        Sets->LogoSpd,     Sets->PicBox,     Sets->PicSpd,    Sets->TextBox,
+        Sets->TextSpd,     Sets->CancBtn,    Sets->DefBtn};
     EXPECT_EQ(Sets->TabSequence(), order);
     EXPECT_EQ(app->backend.windows.front()->tabOrder, order);
     EXPECT_EQ(Sets->ActiveControl(), Sets->closebutton); // the first in Tab order
@@ -216,7 +220,9 @@ struct ShownCase {
     int field; // index into Dialog::Shown()
     const char* shows;
 };
-void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ShownCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DialogShows : public Dialog, public testing::WithParamInterface<ShownCase> {};
 
@@ -232,25 +238,26 @@ TEST_P(DialogShows, WhatIsStored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DialogShows,
-    testing::Values(ShownCase{"Sensitivity150", "MOUSE SETTINGS", "Sensitivity", "150", 1, "100"},
-                    ShownCase{"SensitivityMinus3", "MOUSE SETTINGS", "Sensitivity", "-3", 1, "0"},
-                    ShownCase{"TrackTwo", "MOUSE SETTINGS", "Track", "2", 0, "0"},
-                    ShownCase{"TrackOne", "MOUSE SETTINGS", "Track", "1", 0, "1"},
-                    ShownCase{"LogoShowYes", "BM LOGO SETTINGS", "Show", "yes", 2, "1"},
-                    ShownCase{"LogoShowZeroOne", "BM LOGO SETTINGS", "Show", "01", 2, "0"},
-                    ShownCase{"LogoSpeed10", "BM LOGO SETTINGS", "Speed", "10", 3, "25"},
-                    ShownCase{"LogoSpeed30", "BM LOGO SETTINGS", "Speed", "30", 3, "30"},
-                    ShownCase{"LogoSpeed2000", "BM LOGO SETTINGS", "Speed", "2000", 3, "1000"},
-                    ShownCase{"PictureShowMinus1", "BM PICTURE SETTINGS", "Show", "-1", 4, "0"},
-                    ShownCase{"PictureShow5", "BM PICTURE SETTINGS", "Show", "5", 4, "1"},
-                    ShownCase{"PictureSpeed10000", "BM PICTURE SETTINGS", "Speed", "10000", 5, "10"},
-                    ShownCase{"PictureSpeed1500", "BM PICTURE SETTINGS", "Speed", "1500", 5, "1"},
-                    ShownCase{"PictureSpeed999", "BM PICTURE SETTINGS", "Speed", "999", 5, "1"},
-                    ShownCase{"PictureSpeedNegative", "BM PICTURE SETTINGS", "Speed", "-5000", 5, "1"},
-                    ShownCase{"PictureSpeedHuge", "BM PICTURE SETTINGS", "Speed", "999999", 5, "60"},
-                    ShownCase{"TextShow0", "BRINDLEMOOR TEXT", "Show", "0", 6, "0"},
-                    ShownCase{"TextSpeed10", "BRINDLEMOOR TEXT", "Speed", "10", 7, "25"},
-                    ShownCase{"TextSpeedJunk", "BRINDLEMOOR TEXT", "Speed", "fast", 7, "1000"}),
+    testing::Values(
+        ShownCase{"Sensitivity150", "MOUSE SETTINGS", "Sensitivity", "150", 1, "100"},
+        ShownCase{"SensitivityMinus3", "MOUSE SETTINGS", "Sensitivity", "-3", 1, "0"},
+        ShownCase{"TrackTwo", "MOUSE SETTINGS", "Track", "2", 0, "0"},
+        ShownCase{"TrackOne", "MOUSE SETTINGS", "Track", "1", 0, "1"},
+        ShownCase{"LogoShowYes", "BM LOGO SETTINGS", "Show", "yes", 2, "1"},
+        ShownCase{"LogoShowZeroOne", "BM LOGO SETTINGS", "Show", "01", 2, "0"},
+        ShownCase{"LogoSpeed10", "BM LOGO SETTINGS", "Speed", "10", 3, "25"},
+        ShownCase{"LogoSpeed30", "BM LOGO SETTINGS", "Speed", "30", 3, "30"},
+        ShownCase{"LogoSpeed2000", "BM LOGO SETTINGS", "Speed", "2000", 3, "1000"},
+        ShownCase{"PictureShowMinus1", "BM PICTURE SETTINGS", "Show", "-1", 4, "0"},
+        ShownCase{"PictureShow5", "BM PICTURE SETTINGS", "Show", "5", 4, "1"},
+        ShownCase{"PictureSpeed10000", "BM PICTURE SETTINGS", "Speed", "10000", 5, "10"},
+        ShownCase{"PictureSpeed1500", "BM PICTURE SETTINGS", "Speed", "1500", 5, "1"},
+        ShownCase{"PictureSpeed999", "BM PICTURE SETTINGS", "Speed", "999", 5, "1"},
+        ShownCase{"PictureSpeedNegative", "BM PICTURE SETTINGS", "Speed", "-5000", 5, "1"},
+        ShownCase{"PictureSpeedHuge", "BM PICTURE SETTINGS", "Speed", "999999", 5, "60"},
+        ShownCase{"TextShow0", "BRINDLEMOOR TEXT", "Show", "0", 6, "0"},
+        ShownCase{"TextSpeed10", "BRINDLEMOOR TEXT", "Speed", "10", 7, "25"},
+        ShownCase{"TextSpeedJunk", "BRINDLEMOOR TEXT", "Speed", "fast", 7, "1000"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Dialog, FirstOpeningWritesTheDefaultsAndShowsThem) {
@@ -266,14 +273,17 @@ struct TypedCase {
     const char* key;
     const char* stored;
 };
-void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TypedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DialogStores : public Dialog, public testing::WithParamInterface<TypedCase> {};
 
 TEST_P(DialogStores, WhatWasTypedOnceLimited) {
     const auto& c = GetParam();
     Open();
-    fw::SpinEdit* fields[] = {nullptr, Sets->MouseSens, nullptr, Sets->LogoSpd, nullptr, Sets->PicSpd, nullptr, Sets->TextSpd};
+    fw::SpinEdit* fields[] = {nullptr, Sets->MouseSens, nullptr, Sets->LogoSpd,
+                              nullptr, Sets->PicSpd,    nullptr, Sets->TextSpd};
     fw::SpinEdit* field = fields[c.field];
     field->SetFocus();
     field->UserEdited(c.typed);
@@ -288,7 +298,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DialogStores,
                                          TypedCase{"LogoSpeed5000", 3, "5000", "Speed", "1000"},
                                          TypedCase{"LogoSpeedEmpty", 3, "", "Speed", "25"},
                                          TypedCase{"SensitivityEmpty", 1, "", "Sensitivity", "0"},
-                                         TypedCase{"Sensitivity250", 1, "250", "Sensitivity", "100"},
+                                         TypedCase{"Sensitivity250", 1, "250", "Sensitivity",
+                                                   "100"},
                                          TypedCase{"PictureSpeed7", 5, "7", "Speed", "7000"},
                                          TypedCase{"PictureSpeed99", 5, "99", "Speed", "60000"},
                                          TypedCase{"TextSpeedPlus50", 7, "+50", "Speed", "50"}),
@@ -302,12 +313,15 @@ TEST_F(Dialog, OkStoresUntickedBoxesAsZeroAndLimitedValues) {
     Open(ini);
     Sets->closebutton->UserClicked();
     EXPECT_TRUE(Closed());
-    EXPECT_EQ(ReadFile(path()), "[MOUSE SETTINGS]\nTrack=0\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-                                "[BM PICTURE SETTINGS]\nShow=1\nSpeed=1000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n");
+    EXPECT_EQ(
+        ReadFile(path()),
+        "[MOUSE SETTINGS]\nTrack=0\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
+        "[BM PICTURE SETTINGS]\nShow=1\nSpeed=1000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n");
 }
 
 TEST_F(Dialog, DefaultsThenCancelLeavesTheFileAsItWas) {
-    const std::string ini = "; mine\r\n[MOUSE SETTINGS]\r\nTrack=0\r\nSensitivity=40\r\n[Other]\r\nx=1\r\n";
+    const std::string ini =
+        "; mine\r\n[MOUSE SETTINGS]\r\nTrack=0\r\nSensitivity=40\r\n[Other]\r\nx=1\r\n";
     Open(ini);
     Sets->DefBtn->UserClicked();
     EXPECT_EQ(Shown(), (std::vector<std::string>{"1", "1", "1", "25", "1", "10", "1", "1000"}));
@@ -318,7 +332,8 @@ TEST_F(Dialog, DefaultsThenCancelLeavesTheFileAsItWas) {
 
 TEST_F(Dialog, DefaultsThenOkStoresExactlyTheDefaults) {
     std::string ini = kDefaults;
-    for (const char* from : {"Track=1", "Sensitivity=1", "Speed=25", "Speed=10000", "Speed=1000\n"}) {
+    for (const char* from :
+         {"Track=1", "Sensitivity=1", "Speed=25", "Speed=10000", "Speed=1000\n"}) {
         const std::string f(from);
         const std::string to = f.substr(0, f.find('=') + 1) + "7" + (f.back() == '\n' ? "\n" : "");
         ini.replace(ini.find(f), f.size(), to);
@@ -358,7 +373,8 @@ TEST_F(Dialog, RefusedWriteShowsTheErrorAndStaysOpen) {
             (*app)->Loop().Post([] { Sets->closebutton->UserClicked(); });
             (*app)->Loop().ProcessPending();
             std::string out = Closed() ? "closed" : "open";
-            for (const auto& b : app->box.shown) out += "|" + b.Caption + "|" + b.Text;
+            for (const auto& b : app->box.shown)
+                out += "|" + b.Caption + "|" + b.Text;
             return out;
         },
         {dir.path()});
@@ -371,8 +387,10 @@ TEST_F(Dialog, UnwritableFolderAtFirstOpeningShowsTheErrorAndTheInitialState) {
     const std::string result = testutil::WithoutPrivileges([&] {
         Open(std::nullopt);
         std::string out;
-        for (const auto& b : app->box.shown) out += b.Text + "|";
-        for (const auto& s : Shown()) out += s + ",";
+        for (const auto& b : app->box.shown)
+            out += b.Text + "|";
+        for (const auto& s : Shown())
+            out += s + ",";
         // A later OK writes nothing and closes.
         Sets->closebutton->UserClicked();
         out += Closed() ? "closed" : "open";

@@ -44,7 +44,9 @@ struct SpeedCase {
     const char* stored; // nullptr: the key is missing
     std::int32_t read;
 };
-void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SpeedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StoredSpeed : public testing::TestWithParam<SpeedCase> {};
 
@@ -57,31 +59,37 @@ TEST_P(StoredSpeed, ReadsAsAWholeNumberOrTheDefault) {
     EXPECT_EQ(ini.ReadInteger("BM LOGO SETTINGS", "Speed", 25), GetParam().read);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StoredSpeed,
-                         testing::Values(SpeedCase{"ZeroX", "0x1F", 31}, SpeedCase{"Dollar", "$1F", 31},
-                                         SpeedCase{"X", "x1F", 31}, SpeedCase{"LeadingZeros", "007", 7},
-                                         SpeedCase{"Min", "-2147483648", INT32_MIN},
-                                         SpeedCase{"SignedHex", "-$1F", 25}, SpeedCase{"Exponent", "1e3", 25},
-                                         SpeedCase{"TrailingText", "12abc", 25},
-                                         SpeedCase{"OutOfRange", "2147483648", 25}, SpeedCase{"Empty", "", 25},
-                                         SpeedCase{"Missing", nullptr, 25}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoredSpeed,
+    testing::Values(SpeedCase{"ZeroX", "0x1F", 31}, SpeedCase{"Dollar", "$1F", 31},
+                    SpeedCase{"X", "x1F", 31}, SpeedCase{"LeadingZeros", "007", 7},
+                    SpeedCase{"Min", "-2147483648", INT32_MIN}, SpeedCase{"SignedHex", "-$1F", 25},
+                    SpeedCase{"Exponent", "1e3", 25}, SpeedCase{"TrailingText", "12abc", 25},
+                    SpeedCase{"OutOfRange", "2147483648", 25}, SpeedCase{"Empty", "", 25},
+                    SpeedCase{"Missing", nullptr, 25}),
+    [](const auto& info) { return info.param.name; });
 
 struct ShowCase {
     const char* text;
     bool on;
 };
-void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.text; }
+void PrintTo(const ShowCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class LogoShowText : public testing::TestWithParam<ShowCase> {};
 
-TEST_P(LogoShowText, IsOnWhenNotBeforeOne) { EXPECT_EQ(LogoShowIsOn(GetParam().text), GetParam().on); }
+TEST_P(LogoShowText, IsOnWhenNotBeforeOne) {
+    EXPECT_EQ(LogoShowIsOn(GetParam().text), GetParam().on);
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, LogoShowText,
-                         testing::Values(ShowCase{"1", true}, ShowCase{"2", true}, ShowCase{"10", true},
-                                         ShowCase{"yes", true}, ShowCase{"no", true}, ShowCase{"\xFF", true},
-                                         ShowCase{"0", false}, ShowCase{"-1", false}, ShowCase{"+1", false},
-                                         ShowCase{"01", false}, ShowCase{"0x1", false}, ShowCase{"", false},
+                         testing::Values(ShowCase{"1", true}, ShowCase{"2", true},
+                                         ShowCase{"10", true}, ShowCase{"yes", true},
+                                         ShowCase{"no", true}, ShowCase{"\xFF", true},
+                                         ShowCase{"0", false}, ShowCase{"-1", false},
+                                         ShowCase{"+1", false}, ShowCase{"01", false},
+                                         ShowCase{"0x1", false}, ShowCase{"", false},
                                          ShowCase{" 1", false}));
 
 } // namespace

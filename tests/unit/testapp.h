@@ -14,10 +14,11 @@ namespace testutil {
 // an error box that records what it was asked to show.
 struct TestApp {
     explicit TestApp(std::string exePath = "/tmp/brindlemoor", std::vector<std::string> args = {},
-                     fw::Size screen = {1024, 768}, fw::Resources resources = fw::Resources(EmbeddedResources()))
+                     fw::Size screen = {1024, 768},
+                     fw::Resources resources = fw::Resources(EmbeddedResources()))
         : backend(screen) {
-        app = std::make_unique<fw::Application>(
-            fw::Application::Parts{backend, clock, box, fw::Arguments(std::move(exePath), args), resources});
+        app = std::make_unique<fw::Application>(fw::Application::Parts{
+            backend, clock, box, fw::Arguments(std::move(exePath), args), resources});
     }
 
     fw::Application& operator*() { return *app; }

@@ -58,8 +58,10 @@ std::string WithoutPrivileges(const std::function<std::string()>& body,
     if (pid == 0) {
         close(fds[0]);
         std::string result;
-        if (setgid(nobody) != 0 || setuid(nobody) != 0) result = "setuid failed";
-        else result = body();
+        if (setgid(nobody) != 0 || setuid(nobody) != 0)
+            result = "setuid failed";
+        else
+            result = body();
         (void)!write(fds[1], result.data(), result.size());
         _exit(0);
     }
@@ -67,7 +69,8 @@ std::string WithoutPrivileges(const std::function<std::string()>& body,
     std::string result;
     char buf[512];
     ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) result.append(buf, static_cast<std::size_t>(n));
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        result.append(buf, static_cast<std::size_t>(n));
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);

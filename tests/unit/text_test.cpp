@@ -13,7 +13,9 @@ struct IntCase {
     const char* text;
     std::optional<std::int32_t> value; // nothing: not a whole number
 };
-void PrintTo(const IntCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const IntCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IntegerText : public testing::TestWithParam<IntCase> {};
 
@@ -35,25 +37,27 @@ TEST_P(IntegerText, ParsesOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, IntegerText,
-    testing::Values(IntCase{"Zero", "0", 0}, IntCase{"Decimal", "25", 25}, IntCase{"LeadingZeros", "007", 7},
-                    IntCase{"Plus", "+12", 12}, IntCase{"Minus", "-3", -3},
-                    IntCase{"Max", "2147483647", 2147483647}, IntCase{"Min", "-2147483648", INT32_MIN},
-                    IntCase{"JustOverMax", "2147483648", std::nullopt},
-                    IntCase{"JustUnderMin", "-2147483649", std::nullopt},
-                    IntCase{"HugeDecimal", "99999999999999999999", std::nullopt},
-                    IntCase{"LeadingSpaces", "   42", 42}, IntCase{"TrailingSpace", "42 ", std::nullopt},
-                    IntCase{"LeadingTab", "\t42", std::nullopt}, IntCase{"Empty", "", std::nullopt},
-                    IntCase{"OnlySpaces", "   ", std::nullopt}, IntCase{"SignOnly", "-", std::nullopt},
-                    IntCase{"DoubleSign", "--1", std::nullopt}, IntCase{"TrailingText", "12abc", std::nullopt},
-                    IntCase{"Exponent", "1e3", std::nullopt}, IntCase{"Dollar", "$1F", 31},
-                    IntCase{"SmallX", "x1F", 31}, IntCase{"CapitalX", "X1f", 31}, IntCase{"ZeroX", "0x1F", 31},
-                    IntCase{"ZeroCapitalX", "0XfF", 255}, IntCase{"HexAllOnes", "$FFFFFFFF", -1},
-                    IntCase{"HexTopBit", "$80000000", INT32_MIN}, IntCase{"NineHexDigits", "$100000000", std::nullopt},
-                    IntCase{"HexLeadingZerosDoNotCount", "$000000001", 1},
-                    IntCase{"HexPrefixOnly", "$", std::nullopt}, IntCase{"ZeroXOnly", "0x", std::nullopt},
-                    IntCase{"SignBeforeHex", "-$1F", std::nullopt}, IntCase{"PlusBeforeHex", "+$1F", std::nullopt},
-                    IntCase{"BadHexDigit", "$1G", std::nullopt}, IntCase{"SpacesThenHex", "  $10", 16},
-                    IntCase{"SpaceInsideNumber", "1 2", std::nullopt}),
+    testing::Values(
+        IntCase{"Zero", "0", 0}, IntCase{"Decimal", "25", 25}, IntCase{"LeadingZeros", "007", 7},
+        IntCase{"Plus", "+12", 12}, IntCase{"Minus", "-3", -3},
+        IntCase{"Max", "2147483647", 2147483647}, IntCase{"Min", "-2147483648", INT32_MIN},
+        IntCase{"JustOverMax", "2147483648", std::nullopt},
+        IntCase{"JustUnderMin", "-2147483649", std::nullopt},
+        IntCase{"HugeDecimal", "99999999999999999999", std::nullopt},
+        IntCase{"LeadingSpaces", "   42", 42}, IntCase{"TrailingSpace", "42 ", std::nullopt},
+        IntCase{"LeadingTab", "\t42", std::nullopt}, IntCase{"Empty", "", std::nullopt},
+        IntCase{"OnlySpaces", "   ", std::nullopt}, IntCase{"SignOnly", "-", std::nullopt},
+        IntCase{"DoubleSign", "--1", std::nullopt}, IntCase{"TrailingText", "12abc", std::nullopt},
+        IntCase{"Exponent", "1e3", std::nullopt}, IntCase{"Dollar", "$1F", 31},
+        IntCase{"SmallX", "x1F", 31}, IntCase{"CapitalX", "X1f", 31}, IntCase{"ZeroX", "0x1F", 31},
+        IntCase{"ZeroCapitalX", "0XfF", 255}, IntCase{"HexAllOnes", "$FFFFFFFF", -1},
+        IntCase{"HexTopBit", "$80000000", INT32_MIN},
+        IntCase{"NineHexDigits", "$100000000", std::nullopt},
+        IntCase{"HexLeadingZerosDoNotCount", "$000000001", 1},
+        IntCase{"HexPrefixOnly", "$", std::nullopt}, IntCase{"ZeroXOnly", "0x", std::nullopt},
+        IntCase{"SignBeforeHex", "-$1F", std::nullopt},
+        IntCase{"PlusBeforeHex", "+$1F", std::nullopt}, IntCase{"BadHexDigit", "$1G", std::nullopt},
+        IntCase{"SpacesThenHex", "  $10", 16}, IntCase{"SpaceInsideNumber", "1 2", std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Text, LowerCaseTouchesOnlyAsciiLetters) {
@@ -80,7 +84,9 @@ struct BoxCase {
     const char* message;
     const char* shown;
 };
-void PrintTo(const BoxCase& c, std::ostream* os) { *os << '"' << c.message << '"'; }
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << '"' << c.message << '"';
+}
 
 class ErrorBoxText : public testing::TestWithParam<BoxCase> {};
 
@@ -88,13 +94,15 @@ TEST_P(ErrorBoxText, AddsAFullStopOnlyAfterACharacterThatSortsAfterIt) {
     EXPECT_EQ(fw::ErrorBoxText(GetParam().message), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ErrorBoxText,
-                         testing::Values(BoxCase{"", ""}, BoxCase{"Unable to write to /x/y.ini", "Unable to write to /x/y.ini."},
-                                         BoxCase{"'abc' is not a valid integer value",
-                                                 "'abc' is not a valid integer value."},
-                                         BoxCase{"Done.", "Done."}, BoxCase{"Stop!", "Stop!"},
-                                         BoxCase{"(a)", "(a)"}, BoxCase{"path/", "path/."},
-                                         BoxCase{"1", "1."}, BoxCase{"a-", "a-"}, BoxCase{"\xE9", "\xE9."}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ErrorBoxText,
+    testing::Values(BoxCase{"", ""},
+                    BoxCase{"Unable to write to /x/y.ini", "Unable to write to /x/y.ini."},
+                    BoxCase{"'abc' is not a valid integer value",
+                            "'abc' is not a valid integer value."},
+                    BoxCase{"Done.", "Done."}, BoxCase{"Stop!", "Stop!"}, BoxCase{"(a)", "(a)"},
+                    BoxCase{"path/", "path/."}, BoxCase{"1", "1."}, BoxCase{"a-", "a-"},
+                    BoxCase{"\xE9", "\xE9."}));
 
 TEST(Text, ChangeFileExtReplacesOrAppends) {
     EXPECT_EQ(fw::ChangeFileExt("/opt/bm/brindlemoor", ".ini"), "/opt/bm/brindlemoor.ini");

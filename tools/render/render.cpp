@@ -24,10 +24,12 @@ namespace fs = std::filesystem;
 void Save(const fs::path& path, const fw::Surface& s) {
     bm::png::Image image(s.Width(), s.Height());
     for (std::int32_t y = 0; y < s.Height(); ++y)
-        for (std::int32_t x = 0; x < s.Width(); ++x) image.at(x, y) = s.Pixel(x, y);
+        for (std::int32_t x = 0; x < s.Width(); ++x)
+            image.at(x, y) = s.Pixel(x, y);
     const auto bytes = bm::png::encodePng(image);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     std::printf("%s\n", path.c_str());
 }
 
@@ -66,7 +68,9 @@ void Rops(const fs::path& dir, const fw::Resources& r) {
     const struct {
         const char* name;
         fw::CopyMode mode;
-    } ops[] = {{"srccopy", fw::SRCCOPY}, {"srcinvert", fw::SRCINVERT}, {"srcand", fw::SRCAND},
+    } ops[] = {{"srccopy", fw::SRCCOPY},
+               {"srcinvert", fw::SRCINVERT},
+               {"srcand", fw::SRCAND},
                {"notsrcerase", fw::NOTSRCERASE}};
     constexpr std::int32_t margin = 12;
     const std::int32_t w = logo.Width() + 2 * margin;
@@ -77,13 +81,15 @@ void Rops(const fs::path& dir, const fw::Resources& r) {
         fw::Canvas canvas(screen);
         const fw::Rect logoSize{0, 0, logo.Width(), logo.Height()};
         canvas.CopyMode = op.mode;
-        canvas.CopyRect(fw::Bounds(margin, margin, logo.Width(), logo.Height()), logo.Canvas(), logoSize);
+        canvas.CopyRect(fw::Bounds(margin, margin, logo.Width(), logo.Height()), logo.Canvas(),
+                        logoSize);
         canvas.CopyMode = fw::SRCCOPY;
         const std::int32_t px = margin + 1;
         canvas.CopyRect(fw::Bounds(px, photoTop, photo.Width(), photo.Height()), photo.Canvas(),
                         {0, 0, photo.Width(), photo.Height()});
         canvas.CopyMode = op.mode;
-        canvas.CopyRect(fw::Bounds(margin, photoTop + 40, logo.Width(), logo.Height()), logo.Canvas(), logoSize);
+        canvas.CopyRect(fw::Bounds(margin, photoTop + 40, logo.Width(), logo.Height()),
+                        logo.Canvas(), logoSize);
         Save(dir / (std::string("rop-") + op.name + ".png"), screen);
     }
 }
@@ -99,8 +105,10 @@ int main(int argc, char** argv) {
         const fs::path dir = argv[2];
         fs::create_directories(dir);
         const fw::Resources resources(EmbeddedResources());
-        if (std::string(argv[1]) == "assets") Assets(dir, resources);
-        else Rops(dir, resources);
+        if (std::string(argv[1]) == "assets")
+            Assets(dir, resources);
+        else
+            Rops(dir, resources);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brindlemoor-render: %s\n", e.what());
         return 1;

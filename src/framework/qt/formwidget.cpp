@@ -3,8 +3,8 @@
 #include "../form.h"
 #include "../loop.h"
 #include "../message.h"
-#include "qtbackend_p.h"
 #include "nativecontrols.h"
+#include "qtbackend_p.h"
 #include "x11present.h"
 
 #include <QCloseEvent>
@@ -22,7 +22,8 @@
 
 namespace fw::qt {
 
-FormWidget::FormWidget(Form& form, MessageLoop& loop, bool direct) : form_(form), loop_(loop), direct_(direct) {
+FormWidget::FormWidget(Form& form, MessageLoop& loop, bool direct)
+    : form_(form), loop_(loop), direct_(direct) {
     // Every pixel comes from the form's surface; Qt need not erase anything first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -33,19 +34,23 @@ FormWidget::FormWidget(Form& form, MessageLoop& loop, bool direct) : form_(form)
 
 FormWidget::~FormWidget() = default;
 
-QPaintEngine* FormWidget::paintEngine() const { return direct_ ? nullptr : QWidget::paintEngine(); }
+QPaintEngine* FormWidget::paintEngine() const {
+    return direct_ ? nullptr : QWidget::paintEngine();
+}
 
 X11Presenter* FormWidget::Presenter() {
     if (!presenter_) {
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        presenter_ = X11Presenter::Create(x11 ? x11->connection() : nullptr, static_cast<std::uint32_t>(winId()));
+        presenter_ = X11Presenter::Create(x11 ? x11->connection() : nullptr,
+                                          static_cast<std::uint32_t>(winId()));
     }
     return presenter_.get();
 }
 
 void FormWidget::Present(const std::vector<Rect>& dirty) {
     if (!direct_) {
-        for (const Rect& r : dirty) update(r.Left, r.Top, r.Width(), r.Height());
+        for (const Rect& r : dirty)
+            update(r.Left, r.Top, r.Width(), r.Height());
         return;
     }
     if (X11Presenter* p = Presenter()) p->Present(form_.GetSurface(), dirty);
@@ -59,7 +64,8 @@ void FormWidget::PostMessage(std::uint32_t msg, std::uintptr_t wp, std::intptr_t
 void FormWidget::paintEvent(QPaintEvent* e) {
     if (direct_) {
         std::vector<Rect> rects;
-        for (const QRect& r : e->region()) rects.push_back(Bounds(r.x(), r.y(), r.width(), r.height()));
+        for (const QRect& r : e->region())
+            rects.push_back(Bounds(r.x(), r.y(), r.width(), r.height()));
         Present(rects);
         return;
     }
@@ -74,12 +80,15 @@ void FormWidget::paintEvent(QPaintEvent* e) {
         if (part != r) {
             // Outside the surface (a window the platform made larger): the form's colour.
             const QColor erase = QColor::fromRgb(form_.EraseColor());
-            for (const QRect& rest : QRegion(r).subtracted(QRegion(part))) p.fillRect(rest, erase);
+            for (const QRect& rest : QRegion(r).subtracted(QRegion(part)))
+                p.fillRect(rest, erase);
         }
     }
 }
 
-void FormWidget::resizeEvent(QResizeEvent*) { form_.NativeResized({width(), height()}); }
+void FormWidget::resizeEvent(QResizeEvent*) {
+    form_.NativeResized({width(), height()});
+}
 
 void FormWidget::keyPressEvent(QKeyEvent* e) {
     char ch = 0;
@@ -117,11 +126,14 @@ bool FormWidget::nativeEvent(const QByteArray& type, void* message, qintptr*) {
 
 QtWindow::QtWindow(QtBackend& backend, Form& form, MessageLoop& loop)
     : backend_(backend), form_(form), loop_(loop),
-      widget_(new FormWidget(form, loop, backend.DirectPresentation() && !form.HasWindowedControls())) {
+      widget_(
+          new FormWidget(form, loop, backend.DirectPresentation() && !form.HasWindowedControls())) {
     ApplyStyle();
 }
 
-QtWindow::~QtWindow() { delete widget_; }
+QtWindow::~QtWindow() {
+    delete widget_;
+}
 
 void QtWindow::ApplyStyle() {
     Qt::WindowFlags flags = Qt::Window;
@@ -129,7 +141,8 @@ void QtWindow::ApplyStyle() {
         flags |= Qt::FramelessWindowHint;
     } else {
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (form_.BorderIcons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (form_.BorderIcons & biSystemMenu)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (form_.BorderIcons & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
         if (form_.BorderIcons & biMaximize) flags |= Qt::WindowMaximizeButtonHint;
     }
@@ -150,15 +163,21 @@ void QtWindow::Show() {
         widget_->showFullScreen();
     } else {
         const QSize client(form_.ClientWidth(), form_.ClientHeight());
-        if (form_.Border != BorderStyle::bsSizeable) widget_->setFixedSize(client);
-        else widget_->resize(client);
+        if (form_.Border != BorderStyle::bsSizeable)
+            widget_->setFixedSize(client);
+        else
+            widget_->resize(client);
         switch (form_.WindowPosition) {
         case Position::poScreenCenter:
             widget_->move(screen.x() + (screen.width() - client.width()) / 2,
                           screen.y() + (screen.height() - client.height()) / 2);
             break;
-        case Position::poDefault: widget_->move(screen.topLeft()); break;
-        case Position::poDesigned: widget_->move(form_.Left(), form_.Top()); break;
+        case Position::poDefault:
+            widget_->move(screen.topLeft());
+            break;
+        case Position::poDesigned:
+            widget_->move(form_.Left(), form_.Top());
+            break;
         }
         widget_->show();
     }
@@ -177,7 +196,9 @@ void QtWindow::Embed() {
     widget_->show();
 }
 
-void QtWindow::Hide() { widget_->hide(); }
+void QtWindow::Hide() {
+    widget_->hide();
+}
 
 void QtWindow::SetCaption(const std::string& caption) {
     widget_->setWindowTitle(QString::fromStdString(caption));
@@ -186,10 +207,13 @@ void QtWindow::SetCaption(const std::string& caption) {
 void QtWindow::SetClientSize(Size size) {
     if (form_.Border != BorderStyle::bsSizeable && widget_->isVisible())
         widget_->setFixedSize(size.Width, size.Height);
-    else widget_->resize(size.Width, size.Height);
+    else
+        widget_->resize(size.Width, size.Height);
 }
 
-void QtWindow::Present(const std::vector<Rect>& dirty) { widget_->Present(dirty); }
+void QtWindow::Present(const std::vector<Rect>& dirty) {
+    widget_->Present(dirty);
+}
 
 void QtWindow::BringToFront() {
     if (!widget_->isVisible()) {
@@ -200,7 +224,9 @@ void QtWindow::BringToFront() {
     widget_->activateWindow();
 }
 
-std::uint64_t QtWindow::Handle() const { return static_cast<std::uint64_t>(widget_->winId()); }
+std::uint64_t QtWindow::Handle() const {
+    return static_cast<std::uint64_t>(widget_->winId());
+}
 
 std::unique_ptr<NativeControl> QtWindow::CreateControl(WinControl& control) {
     QWidget* parent = widget_;

@@ -20,7 +20,9 @@ namespace fw::qt {
 namespace {
 
 // Our captions carry no keyboard accelerators: an ampersand is just that.
-QString Caption(const std::string& text) { return QString::fromStdString(text).replace('&', "&&"); }
+QString Caption(const std::string& text) {
+    return QString::fromStdString(text).replace('&', "&&");
+}
 
 } // namespace
 
@@ -37,16 +39,21 @@ private:
 };
 
 QtControl::QtControl(QWidget* widget, WinControl& control, MessageLoop& loop)
-    : widget_(widget), control_(control), loop_(loop), focusWatch_(std::make_unique<FocusWatch>(*this)) {}
+    : widget_(widget), control_(control), loop_(loop),
+      focusWatch_(std::make_unique<FocusWatch>(*this)) {}
 
-QtControl::~QtControl() { delete widget_.data(); }
+QtControl::~QtControl() {
+    delete widget_.data();
+}
 
 void QtControl::Post(std::function<void(WinControl&)> message) {
     WinControl* c = &control_;
     loop_.Post([c, message = std::move(message)] { message(*c); });
 }
 
-void QtControl::WatchFocus(QWidget* w) { w->installEventFilter(focusWatch_.get()); }
+void QtControl::WatchFocus(QWidget* w) {
+    w->installEventFilter(focusWatch_.get());
+}
 
 void QtControl::SetBounds(const Rect& r) {
     if (widget_) widget_->setGeometry(r.Left, r.Top, r.Width(), r.Height());
@@ -94,7 +101,8 @@ public:
 // control's left edge, with the box at its right edge.
 class SidedCheckBox final : public QCheckBox {
 public:
-    SidedCheckBox(QWidget* parent, bool captionLeft) : QCheckBox(parent), captionLeft_(captionLeft) {}
+    SidedCheckBox(QWidget* parent, bool captionLeft)
+        : QCheckBox(parent), captionLeft_(captionLeft) {}
 
 protected:
     void paintEvent(QPaintEvent* e) override {
@@ -107,19 +115,24 @@ protected:
         initStyleOption(&opt);
         const QRect box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, this);
         QStyleOptionButton indicator = opt;
-        indicator.rect = QRect(width() - box.width() - 1, (height() - box.height()) / 2, box.width(), box.height());
+        indicator.rect = QRect(width() - box.width() - 1, (height() - box.height()) / 2,
+                               box.width(), box.height());
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &indicator, &p, this);
         const QRect text(0, 0, indicator.rect.left() - 2, height());
-        style()->drawItemText(&p, text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
-                              isEnabled(), opt.text, QPalette::WindowText);
+        style()->drawItemText(&p, text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                              palette(), isEnabled(), opt.text, QPalette::WindowText);
         if (hasFocus()) {
             QStyleOptionFocusRect focus;
             focus.initFrom(this);
-            focus.rect = fontMetrics().boundingRect(text, Qt::AlignLeft | Qt::AlignVCenter, opt.text).adjusted(-1, 0, 1, 0);
+            focus.rect = fontMetrics()
+                             .boundingRect(text, Qt::AlignLeft | Qt::AlignVCenter, opt.text)
+                             .adjusted(-1, 0, 1, 0);
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
         }
     }
-    bool hitButton(const QPoint& pos) const override { return captionLeft_ ? rect().contains(pos) : QCheckBox::hitButton(pos); }
+    bool hitButton(const QPoint& pos) const override {
+        return captionLeft_ ? rect().contains(pos) : QCheckBox::hitButton(pos);
+    }
 
 private:
     bool captionLeft_;
@@ -128,7 +141,8 @@ private:
 class CheckBoxControl final : public QtControl {
 public:
     CheckBoxControl(CheckBox& control, QWidget* parent, MessageLoop& loop)
-        : QtControl(new SidedCheckBox(parent, control.Alignment == CheckAlignment::caption_left), control, loop) {
+        : QtControl(new SidedCheckBox(parent, control.Alignment == CheckAlignment::caption_left),
+                    control, loop) {
         auto* b = static_cast<QCheckBox*>(widget_.data());
         b->setChecked(control.Checked());
         WatchFocus(b);
@@ -177,7 +191,8 @@ public:
         widget_->setFocusPolicy(Qt::NoFocus);
     }
     void SetText(const std::string& text) override {
-        if (widget_) static_cast<QGroupBox*>(widget_.data())->setTitle(QString::fromStdString(text));
+        if (widget_)
+            static_cast<QGroupBox*>(widget_.data())->setTitle(QString::fromStdString(text));
     }
 };
 
@@ -187,12 +202,14 @@ class SpinFilter final : public QObject {
 public:
     explicit SpinFilter(std::function<void(int)> arrow) : arrow_(std::move(arrow)) {}
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton)
+        if (e->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton)
             return true; // X11 pastes the selection with the middle button
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->matches(QKeySequence::Paste) || k->matches(QKeySequence::Cut) ||
-            ((k->modifiers() & Qt::ShiftModifier) && (k->key() == Qt::Key_Insert || k->key() == Qt::Key_Delete)))
+            ((k->modifiers() & Qt::ShiftModifier) &&
+             (k->key() == Qt::Key_Insert || k->key() == Qt::Key_Delete)))
             return true;
         if (e->type() != QEvent::KeyPress) return false;
         if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
@@ -213,8 +230,11 @@ private:
 class SpinEditControl final : public QtControl {
 public:
     SpinEditControl(SpinEdit& control, QWidget* parent, MessageLoop& loop)
-        : QtControl(new QLineEdit(parent), control, loop),
-          filter_([this](int direction) { Post([direction](WinControl& c) { static_cast<SpinEdit&>(c).UserArrowKey(direction); }); }) {
+        : QtControl(new QLineEdit(parent), control, loop), filter_([this](int direction) {
+              Post([direction](WinControl& c) {
+                  static_cast<SpinEdit&>(c).UserArrowKey(direction);
+              });
+          }) {
         auto* edit = static_cast<QLineEdit*>(widget_.data());
         edit->setContextMenuPolicy(Qt::NoContextMenu);
         edit->setAcceptDrops(false);
@@ -222,7 +242,9 @@ public:
         edit->installEventFilter(&filter_);
         WatchFocus(edit);
         QObject::connect(edit, &QLineEdit::textEdited, [this](const QString& text) {
-            Post([t = text.toStdString()](WinControl& c) { static_cast<SpinEdit&>(c).UserEdited(t); });
+            Post([t = text.toStdString()](WinControl& c) {
+                static_cast<SpinEdit&>(c).UserEdited(t);
+            });
         });
         for (int i = 0; i < 2; ++i) {
             auto* b = new QToolButton(edit);
@@ -231,10 +253,14 @@ public:
             b->setCursor(Qt::ArrowCursor);
             const int direction = i == 0 ? 1 : -1;
             QObject::connect(b, &QToolButton::pressed, [this, direction] {
-                Post([direction](WinControl& c) { static_cast<SpinEdit&>(c).UserButton(direction, true); });
+                Post([direction](WinControl& c) {
+                    static_cast<SpinEdit&>(c).UserButton(direction, true);
+                });
             });
             QObject::connect(b, &QToolButton::released, [this, direction] {
-                Post([direction](WinControl& c) { static_cast<SpinEdit&>(c).UserButton(direction, false); });
+                Post([direction](WinControl& c) {
+                    static_cast<SpinEdit&>(c).UserButton(direction, false);
+                });
             });
             buttons_[i] = b;
         }
@@ -263,11 +289,16 @@ private:
 
 } // namespace
 
-std::unique_ptr<QtControl> CreateQtControl(WinControl& control, QWidget* parent, MessageLoop& loop) {
-    if (auto* spin = dynamic_cast<SpinEdit*>(&control)) return std::make_unique<SpinEditControl>(*spin, parent, loop);
-    if (auto* check = dynamic_cast<CheckBox*>(&control)) return std::make_unique<CheckBoxControl>(*check, parent, loop);
-    if (dynamic_cast<GroupBox*>(&control)) return std::make_unique<GroupBoxControl>(control, parent, loop);
-    if (dynamic_cast<Button*>(&control)) return std::make_unique<ButtonControl>(control, parent, loop);
+std::unique_ptr<QtControl> CreateQtControl(WinControl& control, QWidget* parent,
+                                           MessageLoop& loop) {
+    if (auto* spin = dynamic_cast<SpinEdit*>(&control))
+        return std::make_unique<SpinEditControl>(*spin, parent, loop);
+    if (auto* check = dynamic_cast<CheckBox*>(&control))
+        return std::make_unique<CheckBoxControl>(*check, parent, loop);
+    if (dynamic_cast<GroupBox*>(&control))
+        return std::make_unique<GroupBoxControl>(control, parent, loop);
+    if (dynamic_cast<Button*>(&control))
+        return std::make_unique<ButtonControl>(control, parent, loop);
     return std::make_unique<QtControl>(new QWidget(parent), control, loop);
 }
 

@@ -12,13 +12,13 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
-#include <QPixmap>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
-#include <QtGui/qguiapplication_platform.h>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
@@ -48,7 +48,8 @@ void InstallSignalPipe() {
     sa.sa_handler = OnTerminationSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &sa, nullptr);
 }
 
 // The dialog's font, shipped outside fontconfig's folders. Only the regular
@@ -103,7 +104,9 @@ void QtBackend::OnSignal() {
     if (terminate_) terminate_();
 }
 
-bool QtBackend::OnX11() const { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+bool QtBackend::OnX11() const {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
 
 bool QtBackend::DirectPresentation() {
     if (direct_ < 0) {
@@ -131,8 +134,10 @@ Point QtBackend::CursorPos() {
 void QtBackend::SetCursorHidden(bool hidden) {
     if (hidden == cursorHidden_) return;
     cursorHidden_ = hidden;
-    if (hidden) QApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
-    else QApplication::restoreOverrideCursor();
+    if (hidden)
+        QApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 Color QtBackend::SystemColor(Color) {
@@ -143,14 +148,16 @@ void QtBackend::SetApplicationIcon(const IconImage& icon) {
     QImage image(icon.Width, icon.Height, QImage::Format_ARGB32);
     for (std::int32_t y = 0; y < icon.Height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        for (std::int32_t x = 0; x < icon.Width; ++x) row[x] = icon.Argb[static_cast<std::size_t>(y) * icon.Width + x];
+        for (std::int32_t x = 0; x < icon.Width; ++x)
+            row[x] = icon.Argb[static_cast<std::size_t>(y) * icon.Width + x];
     }
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 
 PixelAllocator QtBackend::WindowPixelMemory() {
     if (!DirectPresentation()) return nullptr;
-    return X11Presenter::SharedMemory(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
+    return X11Presenter::SharedMemory(
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
 }
 
 std::optional<Rect> QtBackend::ForeignWindowRect(std::uint64_t handle) {
@@ -161,12 +168,13 @@ std::optional<Rect> QtBackend::ForeignWindowRect(std::uint64_t handle) {
     const auto window = static_cast<xcb_window_t>(handle);
     xcb_get_geometry_reply_t* geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
     if (!geo) return std::nullopt;
-    xcb_translate_coordinates_reply_t* at =
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, geo->root, 0, 0), nullptr);
+    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, geo->root, 0, 0), nullptr);
     std::optional<Rect> r;
     if (at) {
         const std::int32_t b = geo->border_width;
-        r = Rect{at->dst_x - b, at->dst_y - b, at->dst_x + geo->width + b, at->dst_y + geo->height + b};
+        r = Rect{at->dst_x - b, at->dst_y - b, at->dst_x + geo->width + b,
+                 at->dst_y + geo->height + b};
     }
     free(at);
     free(geo);
@@ -194,7 +202,9 @@ void QtBackend::Wait(MessageLoop& loop, std::optional<Micros> deadline) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void QtBackend::SetTerminationHandler(std::function<void()> handler) { terminate_ = std::move(handler); }
+void QtBackend::SetTerminationHandler(std::function<void()> handler) {
+    terminate_ = std::move(handler);
+}
 
 QFont ToQFont(const Font& font) {
     QFont f(QString::fromStdString(font.Name));
@@ -215,8 +225,9 @@ QFont ToQFont(const Font& font) {
 
 TextExtent QtBackend::MeasureText(const Font& font, std::string_view text) {
     const QFontMetrics m(ToQFont(font));
-    return {m.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))),
-            m.height()};
+    return {
+        m.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))),
+        m.height()};
 }
 
 void QtBackend::DrawText(Surface& surface, const Rect& clip, Point origin, const Font& font,
@@ -237,21 +248,26 @@ void QtBackend::DrawText(Surface& surface, const Rect& clip, Point origin, const
     // Qt writes an opaque alpha byte; surfaces keep theirs at zero.
     for (std::int32_t y = area.Top; y < area.Bottom; ++y) {
         std::uint32_t* row = surface.Row(y);
-        for (std::int32_t x = area.Left; x < area.Right; ++x) row[x] &= 0x00FFFFFF;
+        for (std::int32_t x = area.Left; x < area.Right; ++x)
+            row[x] &= 0x00FFFFFF;
     }
 }
 
-void QtBackend::Beep() { QApplication::beep(); }
+void QtBackend::Beep() {
+    QApplication::beep();
+}
 
-std::int32_t QtBackend::DefaultFontHeight() { return QFontInfo(QApplication::font()).pixelSize(); }
+std::int32_t QtBackend::DefaultFontHeight() {
+    return QFontInfo(QApplication::font()).pixelSize();
+}
 
 namespace {
 
 class QtErrorBox final : public ErrorBox {
 public:
     void ShowError(const std::string& caption, const std::string& text) override {
-        QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(text),
-                        QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),
+                        QString::fromStdString(text), QMessageBox::Ok);
         box.exec();
     }
 };
@@ -262,6 +278,8 @@ std::unique_ptr<Backend> CreateBackend(const char* programName) {
     return std::make_unique<QtBackend>(programName);
 }
 
-std::unique_ptr<ErrorBox> CreateErrorBox() { return std::make_unique<QtErrorBox>(); }
+std::unique_ptr<ErrorBox> CreateErrorBox() {
+    return std::make_unique<QtErrorBox>();
+}
 
 } // namespace fw::qt

@@ -27,10 +27,12 @@ bool PixelsFit(xcb_connection_t* c, xcb_window_t window, std::uint8_t& depth) {
         for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
             if (f.data->depth == depth && f.data->bits_per_pixel != 32) depth = 0;
         for (auto s = xcb_setup_roots_iterator(setup); s.rem && !fits; xcb_screen_next(&s))
-            for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem && !fits; xcb_depth_next(&d))
+            for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem && !fits;
+                 xcb_depth_next(&d))
                 for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
-                    if (v.data->visual_id == attrs->visual && d.data->depth == depth && depth >= 24 &&
-                        v.data->red_mask == 0xFF0000 && v.data->green_mask == 0x00FF00 && v.data->blue_mask == 0x0000FF)
+                    if (v.data->visual_id == attrs->visual && d.data->depth == depth &&
+                        depth >= 24 && v.data->red_mask == 0xFF0000 &&
+                        v.data->green_mask == 0x00FF00 && v.data->blue_mask == 0x0000FF)
                         fits = true;
     }
     std::free(attrs);
@@ -50,7 +52,8 @@ public:
             return nullptr;
         }
         const xcb_shm_seg_t seg = xcb_generate_id(c);
-        xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, seg, static_cast<std::uint32_t>(id), 1));
+        xcb_generic_error_t* error =
+            xcb_request_check(c, xcb_shm_attach_checked(c, seg, static_cast<std::uint32_t>(id), 1));
         // Once both sides hold it, the segment goes with the last of them, even after a crash.
         shmctl(id, IPC_RMID, nullptr);
         if (error) {
@@ -58,7 +61,8 @@ public:
             shmdt(at);
             return nullptr;
         }
-        return std::unique_ptr<SharedPixels>(new SharedPixels(c, seg, static_cast<std::uint32_t*>(at)));
+        return std::unique_ptr<SharedPixels>(
+            new SharedPixels(c, seg, static_cast<std::uint32_t*>(at)));
     }
     ~SharedPixels() override {
         xcb_shm_detach(connection_, segment_);
@@ -79,12 +83,15 @@ private:
 } // namespace
 
 PixelAllocator X11Presenter::SharedMemory(xcb_connection_t* c) {
-    return [c](std::size_t count) -> std::unique_ptr<PixelMemory> { return SharedPixels::Make(c, count); };
+    return [c](std::size_t count) -> std::unique_ptr<PixelMemory> {
+        return SharedPixels::Make(c, count);
+    };
 }
 
 std::unique_ptr<X11Presenter> X11Presenter::Create(xcb_connection_t* c, std::uint32_t window) {
     if (!c) return nullptr;
-    xcb_shm_query_version_reply_t* shm = xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
+    xcb_shm_query_version_reply_t* shm =
+        xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
     if (!shm) return nullptr;
     std::free(shm);
     std::uint8_t depth = 0;
@@ -115,7 +122,8 @@ void X11Presenter::Release() {
 
 bool X11Presenter::Allocate(std::int32_t width, std::int32_t height) {
     Release();
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const std::size_t bytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0) return false;
     void* at = shmat(id, nullptr, 0);
@@ -125,7 +133,8 @@ bool X11Presenter::Allocate(std::int32_t width, std::int32_t height) {
     }
     segment_ = xcb_generate_id(connection_);
     xcb_generic_error_t* error =
-        xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment_, static_cast<std::uint32_t>(id), 1));
+        xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment_,
+                                                              static_cast<std::uint32_t>(id), 1));
     // Once both sides hold it, the segment goes away with the last of them, even after a crash.
     shmctl(id, IPC_RMID, nullptr);
     if (error) {
@@ -153,14 +162,16 @@ void X11Presenter::Present(const Surface& surface, const std::vector<Rect>& rect
         if (area.Empty()) continue;
         if (!shared) {
             for (std::int32_t y = area.Top; y < area.Bottom; ++y)
-                std::memcpy(pixels_ + static_cast<std::size_t>(y) * width_ + area.Left, surface.Row(y) + area.Left,
+                std::memcpy(pixels_ + static_cast<std::size_t>(y) * width_ + area.Left,
+                            surface.Row(y) + area.Left,
                             sizeof(std::uint32_t) * static_cast<std::size_t>(area.Width()));
         }
-        xcb_shm_put_image(connection_, window_, gc_, static_cast<std::uint16_t>(surface.Width()),
-                          static_cast<std::uint16_t>(surface.Height()), static_cast<std::uint16_t>(area.Left),
-                          static_cast<std::uint16_t>(area.Top), static_cast<std::uint16_t>(area.Width()),
-                          static_cast<std::uint16_t>(area.Height()), static_cast<std::int16_t>(area.Left),
-                          static_cast<std::int16_t>(area.Top), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+        xcb_shm_put_image(
+            connection_, window_, gc_, static_cast<std::uint16_t>(surface.Width()),
+            static_cast<std::uint16_t>(surface.Height()), static_cast<std::uint16_t>(area.Left),
+            static_cast<std::uint16_t>(area.Top), static_cast<std::uint16_t>(area.Width()),
+            static_cast<std::uint16_t>(area.Height()), static_cast<std::int16_t>(area.Left),
+            static_cast<std::int16_t>(area.Top), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
     }
     xcb_flush(connection_);
 }

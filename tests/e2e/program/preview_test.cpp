@@ -29,21 +29,24 @@ Picture Decode(const std::string& file) {
     Picture p{static_cast<int>(c.output_width), static_cast<int>(c.output_height), {}};
     p.pixels.resize(static_cast<std::size_t>(p.width) * p.height);
     while (c.output_scanline < c.output_height) {
-        auto* row = reinterpret_cast<JSAMPROW>(p.pixels.data() + static_cast<std::size_t>(c.output_scanline) * p.width);
+        auto* row = reinterpret_cast<JSAMPROW>(
+            p.pixels.data() + static_cast<std::size_t>(c.output_scanline) * p.width);
         jpeg_read_scanlines(&c, &row, 1);
     }
     jpeg_finish_decompress(&c);
     jpeg_destroy_decompress(&c);
     std::fclose(f);
-    for (auto& px : p.pixels) px &= 0xFFFFFF;
+    for (auto& px : p.pixels)
+        px &= 0xFFFFFF;
     return p;
 }
 
 // A host window of another program, and the preview started inside it.
 struct PreviewRun {
     PreviewRun(int hostWidth, int hostHeight, const std::string& handleFormat = "%lu")
-        : run(800, 600), host(BM_HOSTWIN, {std::to_string(hostWidth), std::to_string(hostHeight), "50", "40"},
-                              run.Server().environment()) {
+        : run(800, 600),
+          host(BM_HOSTWIN, {std::to_string(hostWidth), std::to_string(hostHeight), "50", "40"},
+               run.Server().environment()) {
         const auto line = host.waitForLine([](const std::string&) { return true; }, 10s);
         hostWindow = line ? std::stoul(*line) : 0;
         char handle[32];
@@ -81,7 +84,8 @@ TEST_P(PreviewInHost, IsTheHostsChildWithThePicturesInPlace) {
     const auto matches = [&](const Picture& pic, int left, int top) {
         for (int y = 0; y < pic.height && top + y < h; ++y)
             for (int x = 0; x < pic.width && left + x < w; ++x)
-                if (d.pixel(50 + left + x, 40 + top + y) != pic.pixels[static_cast<std::size_t>(y) * pic.width + x])
+                if (d.pixel(50 + left + x, 40 + top + y) !=
+                    pic.pixels[static_cast<std::size_t>(y) * pic.width + x])
                     return false;
         return true;
     };
@@ -93,9 +97,11 @@ TEST_P(PreviewInHost, IsTheHostsChildWithThePicturesInPlace) {
     p.run.SaveScreen("preview-" + std::to_string(w) + "x" + std::to_string(h));
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, PreviewInHost, testing::Values(e2e::Size{320, 240}, e2e::Size{100, 60}),
+INSTANTIATE_TEST_SUITE_P(Hosts, PreviewInHost,
+                         testing::Values(e2e::Size{320, 240}, e2e::Size{100, 60}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 TEST(Preview, HandleInDollarHexWorksLikeDecimal) {

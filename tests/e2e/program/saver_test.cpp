@@ -10,8 +10,9 @@ namespace {
 
 using namespace bm_e2e;
 
-constexpr const char* kSettings = "[MOUSE SETTINGS]\nTrack=1\nSensitivity=5\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-                                  "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+constexpr const char* kSettings =
+    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=5\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
+    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
 
 // The saver on a screen of the given size, the pointer put at (300, 200) first.
 struct SaverRun {
@@ -21,7 +22,9 @@ struct SaverRun {
         run.Start({"/s"});
         window = run.Window();
     }
-    bool Running(std::chrono::milliseconds wait = 400ms) { return !run.Program().waitExit(wait).has_value(); }
+    bool Running(std::chrono::milliseconds wait = 400ms) {
+        return !run.Program().waitExit(wait).has_value();
+    }
     ProgramRun run;
     e2e::WindowId window = 0;
 };
@@ -80,9 +83,11 @@ TEST_P(SaverScreen, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
     EXPECT_TRUE(saver.Running(0ms));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SaverScreen, testing::Values(e2e::Size{1024, 768}, e2e::Size{1280, 1024}),
+INSTANTIATE_TEST_SUITE_P(Sizes, SaverScreen,
+                         testing::Values(e2e::Size{1024, 768}, e2e::Size{1280, 1024}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 TEST(SaverInput, KeysWithoutACharacterLeaveItRunningAndALetterEndsIt) {

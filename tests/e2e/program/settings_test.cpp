@@ -8,8 +8,9 @@ namespace {
 
 using namespace bm_e2e;
 
-constexpr const char* kSettings = "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-                                  "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+constexpr const char* kSettings =
+    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
+    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
 
 // The settings dialog on an 800 x 600 screen, its window found.
 struct DialogRun {
@@ -25,7 +26,8 @@ struct DialogRun {
         run.Display().click(1);
     }
     void Type(const std::string& keys) {
-        for (char c : keys) run.Display().keyTap(e2e::Display::keysym(std::string(1, c)));
+        for (char c : keys)
+            run.Display().keyTap(e2e::Display::keysym(std::string(1, c)));
     }
     // Selects what is in the field under the pointer and types over it.
     void Retype(int x, int y, const std::string& keys) {
@@ -70,7 +72,8 @@ TEST(SettingsDialog, OutOfRangeIsLimitedWhenOkTakesTheFocus) {
     d.Retype(kLogoSpeedX, kLogoSpeedY, "5");
     d.Click(kOkX, kButtonY);
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_NE(d.run.ReadSettings().find("[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"), std::string::npos);
+    EXPECT_NE(d.run.ReadSettings().find("[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"),
+              std::string::npos);
 }
 
 TEST(SettingsDialog, ArrowKeyStepsAndLettersAreFilteredOut) {
@@ -80,7 +83,8 @@ TEST(SettingsDialog, ArrowKeyStepsAndLettersAreFilteredOut) {
     d.run.Display().keyTap(XK_Up);
     d.Click(kOkX, kButtonY);
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_NE(d.run.ReadSettings().find("Speed=1000\n[BM PICTURE"), std::string::npos) << d.run.ReadSettings();
+    EXPECT_NE(d.run.ReadSettings().find("Speed=1000\n[BM PICTURE"), std::string::npos)
+        << d.run.ReadSettings();
 }
 
 TEST(SettingsDialog, CutAndPasteDoNothing) {

@@ -24,7 +24,10 @@ TEST(StartUp, SaverInCapitalsCoversTheScreen) {
     const e2e::WindowId w = run.Window();
     ASSERT_NE(w, 0u);
     EXPECT_TRUE(run.Display().waitFor(
-        [&] { return run.Display().geometry(w) == e2e::Rect{0, 0, 640, 480}; }, 10s))
+        [&] {
+            return run.Display().geometry(w) == e2e::Rect{0, 0, 640, 480};
+        },
+        10s))
         << *run.Display().geometry(w);
 }
 
@@ -42,7 +45,7 @@ TEST_P(TerminationSignal, EndsEveryModeWithExitCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& info) {
-                             return std::string(info.param == SIGTERM ? "SIGTERM"
+                             return std::string(info.param == SIGTERM  ? "SIGTERM"
                                                 : info.param == SIGINT ? "SIGINT"
                                                                        : "SIGHUP");
                          });

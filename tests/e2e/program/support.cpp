@@ -8,7 +8,8 @@
 namespace bm_e2e {
 
 ProgramRun::ProgramRun(int width, int height)
-    : xvfb_(std::make_unique<e2e::Xvfb>(width, height)), display_(std::make_unique<e2e::Display>(xvfb_->display())) {
+    : xvfb_(std::make_unique<e2e::Xvfb>(width, height)),
+      display_(std::make_unique<e2e::Display>(xvfb_->display())) {
     std::filesystem::copy_file(BM_PROGRAM, dir_ / "brindlemoor");
     std::filesystem::permissions(dir_ / "brindlemoor", std::filesystem::perms::owner_all);
 }
@@ -24,12 +25,15 @@ std::string ProgramRun::ReadSettings() const {
     return s.str();
 }
 
-bool ProgramRun::SettingsExist() const { return std::filesystem::exists(SettingsPath()); }
+bool ProgramRun::SettingsExist() const {
+    return std::filesystem::exists(SettingsPath());
+}
 
 void ProgramRun::Start(const std::vector<std::string>& args) {
     auto env = xvfb_->environment();
     env.emplace_back("XDG_RUNTIME_DIR", dir_.path().string());
-    program_ = std::make_unique<e2e::Process>((dir_ / "brindlemoor").string(), args, env, dir_.path());
+    program_ =
+        std::make_unique<e2e::Process>((dir_ / "brindlemoor").string(), args, env, dir_.path());
 }
 
 e2e::WindowId ProgramRun::Window(std::chrono::milliseconds timeout) {
@@ -41,7 +45,9 @@ e2e::WindowId ProgramRun::Window(std::chrono::milliseconds timeout) {
     return *w;
 }
 
-std::optional<e2e::ExitStatus> ProgramRun::Exit(std::chrono::milliseconds timeout) { return program_->waitExit(timeout); }
+std::optional<e2e::ExitStatus> ProgramRun::Exit(std::chrono::milliseconds timeout) {
+    return program_->waitExit(timeout);
+}
 
 void ProgramRun::SaveScreen(const std::string& name) const {
     display_->saveScreenshot(std::filesystem::path(BM_SCREENS) / (name + ".png"));
