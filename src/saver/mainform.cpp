@@ -93,6 +93,7 @@ void TMain::ReadSettings() {
         std::min(ini.ReadInteger(kMouse, kSensitivity, kDefaultSensitivity), 200);
     if (LogoShowIsOn(ini.ReadString(kLogo, kShow, kDefaultLogoShowText)))
         SaverState.ShowLogo = true;
+    logoHidden_ = !SaverState.ShowLogo;
     // A setting goes into an interval bit for bit: -1 is 4294967295 ms, not a fast timer.
     Timer1->SetInterval(
         static_cast<std::uint32_t>(ini.ReadInteger(kLogo, kSpeed, kDefaultLogoSpeed)));
@@ -117,8 +118,9 @@ void TMain::Timer1Timer(fw::Component*) {
     fw::Canvas& canvas = Canvas();
     const std::int32_t w = Image1->Width(), h = Image1->Height();
     canvas.CopyMode = fw::SRCCOPY;
-    // With the logo's Show setting off the logo keeps its course unseen.
-    if (s.ShowLogo) canvas.FillRect({s.LogoLeft, s.LogoTop, s.LogoLeft + w, s.LogoTop + h});
+    // With the logo's Show setting off the logo keeps its course unseen. (Without
+    // the settings, as when the file could not be written, it shows.)
+    if (!logoHidden_) canvas.FillRect({s.LogoLeft, s.LogoTop, s.LogoLeft + w, s.LogoTop + h});
 
     Image1->SetTop(s.LogoMovingDown ? s.LogoTop + 2 : s.LogoTop - 1);
     s.LogoTop = Image1->Top();
@@ -134,7 +136,7 @@ void TMain::Timer1Timer(fw::Component*) {
     } else {
         canvas.FillRect(picture);
     }
-    if (s.ShowLogo) {
+    if (!logoHidden_) {
         canvas.CopyRect(
             {s.LogoLeft, s.LogoTop, s.LogoLeft + Image1->Width(), s.LogoTop + Image1->Height()},
             Image1->Picture().Bitmap().Canvas(), {0, 0, Image1->Width(), Image1->Height()});

@@ -62,6 +62,8 @@ public:
 
 private:
     void ReadSettings();
+
+    bool logoHidden_ = false; // the settings were read and say: no logo
 };
 
 extern TMain* Main;

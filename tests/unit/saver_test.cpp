@@ -225,11 +225,29 @@ TEST_F(Saver, UnwritableFolderLeavesTheStateAsItWasBeforeTheReads) {
                std::to_string(Main->Image1->Height());
         out += "|cursor " + std::to_string(app->backend.cursorHidden);
         out += "|shown " + std::to_string(Main->Shown());
+        Loop().Advance(25); // the logo, at least, still bounces
+        out += "|logo drawn " + std::to_string(Screen().Pixel(3, 2) == 0xFFFFFF);
         return out;
     });
     EXPECT_EQ(result, "Brindlemoor|Unable to write to " + (dir / "brindlemoor.ini") +
-                          ".|0000|1|25,10000,1000|label 1|picture 0|logo 693x106|cursor 1|shown 1");
+                          ".|0000|1|25,10000,1000|label 1|picture 0|logo 693x106|cursor 1|shown 1|logo drawn 1");
     EXPECT_FALSE(testutil::Exists(dir / "brindlemoor.ini"));
+}
+
+TEST_F(Saver, LogoShowOffHidesTheLogoWhileItKeepsItsCourse) {
+    std::string ini = kDefaults;
+    ini.replace(ini.find("Show=1\nSpeed=25"), 6, "Show=0");
+    Start({1024, 768}, ini);
+    Main->Label1->SetVisible(false);
+    Loop().Advance(10 * 25);
+    EXPECT_EQ(SaverState.LogoLeft, 30);
+    EXPECT_EQ(SaverState.LogoTop, 20);
+    const fw::Rect picture = PictureRect();
+    for (std::int32_t y = 0; y < 768; y += 3)
+        for (std::int32_t x = 0; x < 1024; x += 3) {
+            if (fw::Intersects({x, y, x + 1, y + 1}, picture)) continue;
+            ASSERT_EQ(Screen().Pixel(x, y), 0u) << x << "," << y;
+        }
 }
 
 TEST_F(Saver, LabelKeepsItsDistanceFromTheRightEdgeUntilFirstMoved) {
