@@ -22,7 +22,7 @@ struct SpawnSpec {
 
 // fork + exec; throws std::runtime_error (with the reason exec failed) when the program
 // cannot be started. Every other descriptor is closed in the child.
-pid_t spawn(const SpawnSpec& spec);
+pid_t spawn(const SpawnSpec& request);
 
 // waitpid(WNOHANG) or blocking; the status when the child was reaped.
 std::optional<ExitStatus> reapChild(pid_t pid, bool block);

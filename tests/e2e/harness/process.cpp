@@ -50,7 +50,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 }
 
 // Runs in the child between fork and exec: async-signal-safe calls only.
-[[noreturn]] void becomeChild(const SpawnSpec& spec, pid_t parent, int errorPipe, char** argv,
+[[noreturn]] void becomeChild(const SpawnSpec& request, pid_t parent, int errorPipe, char** argv,
                               char** envp, int devNull) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
@@ -64,12 +64,12 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
     // Move the descriptors out of the way of 0..3 first, so that the dup2 calls below
     // cannot clobber one another.
-    const int in = fcntl(spec.stdinFd >= 0 ? spec.stdinFd : devNull, F_DUPFD_CLOEXEC, 10);
-    const int out = fcntl(spec.stdoutFd >= 0 ? spec.stdoutFd : devNull, F_DUPFD_CLOEXEC, 10);
-    const int err = fcntl(spec.stderrFd >= 0 ? spec.stderrFd : devNull, F_DUPFD_CLOEXEC, 10);
-    const int pass = spec.passFd >= 0 ? fcntl(spec.passFd, F_DUPFD_CLOEXEC, 10) : -1;
+    const int in = fcntl(request.stdinFd >= 0 ? request.stdinFd : devNull, F_DUPFD_CLOEXEC, 10);
+    const int out = fcntl(request.stdoutFd >= 0 ? request.stdoutFd : devNull, F_DUPFD_CLOEXEC, 10);
+    const int err = fcntl(request.stderrFd >= 0 ? request.stderrFd : devNull, F_DUPFD_CLOEXEC, 10);
+    const int pass = request.passFd >= 0 ? fcntl(request.passFd, F_DUPFD_CLOEXEC, 10) : -1;
     const int report = fcntl(errorPipe, F_DUPFD_CLOEXEC, 10);
-    if (in < 0 || out < 0 || err < 0 || report < 0 || (spec.passFd >= 0 && pass < 0)) _exit(127);
+    if (in < 0 || out < 0 || err < 0 || report < 0 || (request.passFd >= 0 && pass < 0)) _exit(127);
     if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
     if (pass >= 0 && dup2(pass, 3) < 0) _exit(127);
     // Everything else must not leak into the program; `report` closes itself on exec.
@@ -85,10 +85,10 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 } // namespace
 
-pid_t spawn(const SpawnSpec& spec) {
-    std::vector<std::string> argStrings{spec.program};
-    argStrings.insert(argStrings.end(), spec.args.begin(), spec.args.end());
-    std::vector<std::string> envStrings = buildEnvironment(spec.env);
+pid_t spawn(const SpawnSpec& request) {
+    std::vector<std::string> argStrings{request.program};
+    argStrings.insert(argStrings.end(), request.args.begin(), request.args.end());
+    std::vector<std::string> envStrings = buildEnvironment(request.env);
     std::vector<char*> argv = pointers(argStrings);
     std::vector<char*> envp = pointers(envStrings);
 
@@ -98,13 +98,13 @@ pid_t spawn(const SpawnSpec& spec) {
     const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     const pid_t parent = getpid();
     const pid_t pid = fork();
-    if (pid == 0) becomeChild(spec, parent, errorPipe[1], argv.data(), envp.data(), devNull);
+    if (pid == 0) becomeChild(request, parent, errorPipe[1], argv.data(), envp.data(), devNull);
     const int forkErrno = errno;
     close(errorPipe[1]);
     if (devNull >= 0) close(devNull);
     if (pid < 0) {
         close(errorPipe[0]);
-        throw std::runtime_error("cannot fork for " + spec.program + ": " +
+        throw std::runtime_error("cannot fork for " + request.program + ": " +
                                  std::strerror(forkErrno));
     }
     int execErrno = 0;
@@ -115,7 +115,7 @@ pid_t spawn(const SpawnSpec& spec) {
     close(errorPipe[0]);
     if (n > 0) {
         waitpid(pid, nullptr, 0);
-        throw std::runtime_error("cannot run " + spec.program + ": " + std::strerror(execErrno));
+        throw std::runtime_error("cannot run " + request.program + ": " + std::strerror(execErrno));
     }
     return pid;
 }
@@ -147,9 +147,9 @@ Process::Process(const std::string& program, const std::vector<std::string>& arg
         throw std::runtime_error(std::string("socketpair: ") + std::strerror(errno));
     const int out = detail::openForWriting(stdoutPath_);
     const int err = detail::openForWriting(stderrPath_);
-    detail::SpawnSpec spec{program, args, env, sv[1], out, err, -1};
+    detail::SpawnSpec request{program, args, env, sv[1], out, err, -1};
     try {
-        pid_ = detail::spawn(spec);
+        pid_ = detail::spawn(request);
     } catch (...) {
         close(sv[0]);
         close(sv[1]);

@@ -51,9 +51,9 @@ Xvfb::Xvfb(int width, int height, std::chrono::milliseconds timeout)
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
     const int logFd = detail::openForWriting(logPath_);
-    detail::SpawnSpec spec;
-    spec.program = "Xvfb";
-    spec.args = {"-displayfd",
+    detail::SpawnSpec request;
+    request.program = "Xvfb";
+    request.args = {"-displayfd",
                  "3",
                  "-screen",
                  "0",
@@ -61,11 +61,11 @@ Xvfb::Xvfb(int width, int height, std::chrono::milliseconds timeout)
                  "-noreset",
                  "-nolisten",
                  "tcp"};
-    spec.stdoutFd = logFd;
-    spec.stderrFd = logFd;
-    spec.passFd = fds[1];
+    request.stdoutFd = logFd;
+    request.stderrFd = logFd;
+    request.passFd = fds[1];
     try {
-        pid_ = detail::spawn(spec);
+        pid_ = detail::spawn(request);
     } catch (...) {
         close(fds[0]);
         close(fds[1]);

@@ -84,12 +84,12 @@ void Relief::shade(const Lighting& light, GrayImage& lum) const {
             const double nf = std::max(0.0, dot(n, light.fill));
             const double hollow = std::max(0.0, around.at(x, y) - height.at(x, y));
             const double ao = 1.0 / (1.0 + light.occlusion * hollow);
-            const double spec = s.gloss * mix(lobe8(dot(n, half)), lobe32(dot(n, half)), s.sharp);
+            const double specular = s.gloss * mix(lobe8(dot(n, half)), lobe32(dot(n, half)), s.sharp);
             const double lit = light.keyLevel * diffuse * (1.0 - shadow) +
                                light.fillLevel * nf * (0.5 + 0.5 * ao) +
                                light.ambient * ao * (0.6 + 0.4 * n.z) +
                                light.rim * (1.0 - n.z) * (1.0 - n.z);
-            lum.at(x, y) = s.albedo * lit + spec * (1.0 - shadow) * (nl > 0.0 ? 1.0 : 0.0);
+            lum.at(x, y) = s.albedo * lit + specular * (1.0 - shadow) * (nl > 0.0 ? 1.0 : 0.0);
         }
     }
 }
