@@ -111,11 +111,13 @@ bool QtBackend::OnX11() const {
 bool QtBackend::DirectPresentation() {
     if (direct_ < 0) {
         direct_ = 0;
-        if (OnX11() && qEnvironmentVariableIsEmpty("BRINDLEMOOR_QT_PAINT")) {
+        if (OnX11()) {
             auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
             xcb_connection_t* c = x11 ? x11->connection() : nullptr;
             const xcb_window_t root = c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data->root : 0;
-            direct_ = X11Presenter::Create(c, root) != nullptr;
+            // The server must take our memory too: one reached over a network may
+            // offer shared memory and still refuse it.
+            direct_ = X11Presenter::Create(c, root) != nullptr && X11Presenter::SharedMemory(c)(1) != nullptr;
         }
     }
     return direct_ == 1;
