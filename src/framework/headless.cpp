@@ -40,9 +40,7 @@ void HeadlessControl::SetFont(const Font& f) {
 }
 
 std::unique_ptr<NativeControl> HeadlessWindow::CreateControl(WinControl& control) {
-    auto native = std::make_unique<HeadlessControl>(control);
-    controls.push_back(native.get());
-    return native;
+    return std::make_unique<HeadlessControl>(control);
 }
 
 void HeadlessWindow::Present(const std::vector<Rect>& dirty) {

@@ -61,7 +61,6 @@ public:
     Size client;
     Point origin;
     std::vector<WinControl*> tabOrder;
-    std::vector<HeadlessControl*> controls;
     std::uint64_t presentCalls = 0;
     std::uint64_t presentedPixels = 0;
 

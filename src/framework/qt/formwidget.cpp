@@ -125,7 +125,7 @@ bool FormWidget::nativeEvent(const QByteArray& type, void* message, qintptr*) {
 }
 
 QtWindow::QtWindow(QtBackend& backend, Form& form, MessageLoop& loop)
-    : backend_(backend), form_(form), loop_(loop),
+    : form_(form), loop_(loop),
       widget_(
           new FormWidget(form, loop, backend.DirectPresentation() && !form.HasWindowedControls())) {
     ApplyStyle();

@@ -67,7 +67,6 @@ private:
     void ApplyStyle();
     void Embed();
 
-    QtBackend& backend_;
     Form& form_;
     MessageLoop& loop_;
     FormWidget* widget_;

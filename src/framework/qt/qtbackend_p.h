@@ -48,7 +48,6 @@ private:
     std::unique_ptr<QSocketNotifier> wake_;
     std::unique_ptr<QSocketNotifier> signals_;
     std::function<void()> terminate_;
-    MessageLoop* loop_ = nullptr;
     bool cursorHidden_ = false;
     int direct_ = -1; // not yet known
 };
