@@ -3,11 +3,11 @@
 //   brindlemoor /p <window>   a preview inside that window
 //   brindlemoor [/c]          the settings dialog (any other argument too)
 
-#include "../framework/application.h"
-#include "../framework/qt/qtbackend.h"
-#include "../saver/mainform.h"
-#include "resources.h"
-#include "runmode.h"
+#include "app/resources.h"
+#include "app/runmode.h"
+#include "framework/application.h"
+#include "framework/qt/qtbackend.h"
+#include "saver/mainform.h"
 
 int main(int argc, char** argv) {
     // The framework's objects first, then what the saver records at start-up,

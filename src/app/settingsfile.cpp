@@ -1,7 +1,7 @@
-#include "settingsfile.h"
+#include "app/settingsfile.h"
 
-#include "../framework/application.h"
-#include "../framework/text.h"
+#include "framework/application.h"
+#include "framework/text.h"
 
 std::string SettingsFile(const fw::Application& app) {
     return fw::ChangeFileExt(app.ExeName(), ".ini");

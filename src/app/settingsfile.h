@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../framework/inifile.h"
+#include "framework/inifile.h"
 
 #include <cstdint>
 #include <string>

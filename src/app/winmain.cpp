@@ -1,10 +1,10 @@
-#include "../framework/application.h"
-#include "../framework/exceptions.h"
-#include "../framework/text.h"
-#include "../preview/preview.h"
-#include "../saver/mainform.h"
-#include "../settings/settings.h"
-#include "runmode.h"
+#include "app/runmode.h"
+#include "framework/application.h"
+#include "framework/exceptions.h"
+#include "framework/text.h"
+#include "preview/preview.h"
+#include "saver/mainform.h"
+#include "settings/settings.h"
 
 RunMode ChooseRunMode(const fw::Application& app) {
     RunMode mode = rmSettings;

@@ -1,8 +1,8 @@
-#include "application.h"
+#include "framework/application.h"
 
-#include "exceptions.h"
-#include "graphics.h"
-#include "text.h"
+#include "framework/exceptions.h"
+#include "framework/graphics.h"
+#include "framework/text.h"
 
 namespace fw {
 

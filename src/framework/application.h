@@ -1,11 +1,11 @@
 #pragma once
 
-#include "args.h"
-#include "backend.h"
-#include "errorbox.h"
-#include "form.h"
-#include "loop.h"
-#include "resources.h"
+#include "framework/args.h"
+#include "framework/backend.h"
+#include "framework/errorbox.h"
+#include "framework/form.h"
+#include "framework/loop.h"
+#include "framework/resources.h"
 
 #include <exception>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "args.h"
+#include "framework/args.h"
 
 #include <climits>
 #include <unistd.h>

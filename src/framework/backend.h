@@ -1,8 +1,8 @@
 #pragma once
 
-#include "clock.h"
-#include "geometry.h"
-#include "surface.h"
+#include "framework/clock.h"
+#include "framework/geometry.h"
+#include "framework/surface.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "canvas.h"
+#include "framework/canvas.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surface.h"
+#include "framework/surface.h"
 
 #include <vector>
 

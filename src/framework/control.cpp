@@ -1,6 +1,6 @@
-#include "control.h"
+#include "framework/control.h"
 
-#include "form.h"
+#include "framework/form.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "component.h"
-#include "geometry.h"
+#include "framework/component.h"
+#include "framework/geometry.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "form.h"
+#include "framework/form.h"
 
-#include "application.h"
-#include "wincontrol.h"
+#include "framework/application.h"
+#include "framework/wincontrol.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "backend.h"
-#include "canvas.h"
-#include "control.h"
-#include "font.h"
-#include "message.h"
-#include "surface.h"
+#include "framework/backend.h"
+#include "framework/canvas.h"
+#include "framework/control.h"
+#include "framework/font.h"
+#include "framework/message.h"
+#include "framework/surface.h"
 
 #include <functional>
 #include <memory>

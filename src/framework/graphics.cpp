@@ -1,6 +1,6 @@
-#include "graphics.h"
+#include "framework/graphics.h"
 
-#include "exceptions.h"
+#include "framework/exceptions.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "canvas.h"
-#include "resources.h"
-#include "surface.h"
+#include "framework/canvas.h"
+#include "framework/resources.h"
+#include "framework/surface.h"
 
 #include <cstdint>
 #include <functional>

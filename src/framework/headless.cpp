@@ -1,11 +1,11 @@
-#include "headless.h"
+#include "framework/headless.h"
 
-#include "exceptions.h"
-#include "font.h"
-#include "form.h"
-#include "graphics.h"
-#include "loop.h"
-#include "surface.h"
+#include "framework/exceptions.h"
+#include "framework/font.h"
+#include "framework/form.h"
+#include "framework/graphics.h"
+#include "framework/loop.h"
+#include "framework/surface.h"
 
 #include <algorithm>
 

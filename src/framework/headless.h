@@ -1,9 +1,9 @@
 #pragma once
 
-#include "backend.h"
-#include "clock.h"
-#include "font.h"
-#include "wincontrol.h"
+#include "framework/backend.h"
+#include "framework/clock.h"
+#include "framework/font.h"
+#include "framework/wincontrol.h"
 
 #include <deque>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "control.h"
-#include "graphics.h"
+#include "framework/control.h"
+#include "framework/graphics.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
-#include "inifile.h"
+#include "framework/inifile.h"
 
-#include "exceptions.h"
-#include "text.h"
+#include "framework/exceptions.h"
+#include "framework/text.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,6 +1,6 @@
-#include "exceptions.h"
-#include "graphics.h"
-#include "text.h"
+#include "framework/exceptions.h"
+#include "framework/graphics.h"
+#include "framework/text.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "label.h"
+#include "framework/label.h"
 
-#include "application.h"
-#include "canvas.h"
+#include "framework/application.h"
+#include "framework/canvas.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "control.h"
-#include "font.h"
+#include "framework/control.h"
+#include "framework/font.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "loop.h"
+#include "framework/loop.h"
 
-#include "timer.h"
+#include "framework/timer.h"
 
 #include <algorithm>
 #include <chrono>

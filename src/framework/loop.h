@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clock.h"
+#include "framework/clock.h"
 
 #include <cstdint>
 #include <deque>

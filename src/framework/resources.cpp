@@ -1,7 +1,7 @@
-#include "resources.h"
+#include "framework/resources.h"
 
-#include "exceptions.h"
-#include "text.h"
+#include "framework/exceptions.h"
+#include "framework/text.h"
 
 namespace fw {
 

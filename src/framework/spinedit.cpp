@@ -1,8 +1,8 @@
-#include "spinedit.h"
+#include "framework/spinedit.h"
 
-#include "application.h"
-#include "text.h"
-#include "timer.h"
+#include "framework/application.h"
+#include "framework/text.h"
+#include "framework/timer.h"
 
 #include <algorithm>
 #include <limits>

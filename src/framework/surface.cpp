@@ -1,4 +1,4 @@
-#include "surface.h"
+#include "framework/surface.h"
 
 #include <algorithm>
 #include <cstring>

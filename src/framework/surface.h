@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geometry.h"
+#include "framework/geometry.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "text.h"
+#include "framework/text.h"
 
-#include "exceptions.h"
+#include "framework/exceptions.h"
 
 namespace fw {
 
@@ -107,7 +107,7 @@ std::string FormatMessage(std::string_view templ, std::string_view arg) {
 
 } // namespace fw
 
-#include "message.h"
+#include "framework/message.h"
 
 namespace fw {
 
@@ -119,7 +119,7 @@ bool KeyCharacter(std::string_view text, char& ch) {
 
 } // namespace fw
 
-#include "font.h"
+#include "framework/font.h"
 
 #include <cstdlib>
 

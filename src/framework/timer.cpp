@@ -1,7 +1,7 @@
-#include "timer.h"
+#include "framework/timer.h"
 
-#include "application.h"
-#include "loop.h"
+#include "framework/application.h"
+#include "framework/loop.h"
 
 namespace fw {
 

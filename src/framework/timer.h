@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clock.h"
-#include "component.h"
+#include "framework/clock.h"
+#include "framework/component.h"
 
 #include <cstdint>
 #include <functional>

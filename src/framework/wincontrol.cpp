@@ -1,6 +1,6 @@
-#include "wincontrol.h"
+#include "framework/wincontrol.h"
 
-#include "form.h"
+#include "framework/form.h"
 
 namespace fw {
 

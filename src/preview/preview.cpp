@@ -1,8 +1,8 @@
-#include "preview.h"
+#include "preview/preview.h"
 
-#include "../framework/application.h"
-#include "../framework/image.h"
-#include "../framework/text.h"
+#include "framework/application.h"
+#include "framework/image.h"
+#include "framework/text.h"
 
 TPrev* Prev = nullptr;
 

@@ -1,11 +1,11 @@
-#include "mainform.h"
+#include "saver/mainform.h"
 
-#include "../app/settingsfile.h"
-#include "../framework/application.h"
-#include "../framework/image.h"
-#include "../framework/label.h"
-#include "../framework/timer.h"
-#include "saverrandom.h"
+#include "app/settingsfile.h"
+#include "framework/application.h"
+#include "framework/image.h"
+#include "framework/label.h"
+#include "framework/timer.h"
+#include "saver/saverrandom.h"
 
 TSaverState SaverState;
 TMain* Main = nullptr;

@@ -1,4 +1,4 @@
-#include "saverrandom.h"
+#include "saver/saverrandom.h"
 
 #include <chrono>
 

@@ -1,10 +1,10 @@
-#include "settings.h"
+#include "settings/settings.h"
 
-#include "../app/settingsfile.h"
-#include "../framework/application.h"
-#include "../framework/label.h"
-#include "../framework/spinedit.h"
-#include "../framework/wincontrol.h"
+#include "app/settingsfile.h"
+#include "framework/application.h"
+#include "framework/label.h"
+#include "framework/spinedit.h"
+#include "framework/wincontrol.h"
 
 TSets* Sets = nullptr;
 

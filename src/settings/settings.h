@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../framework/form.h"
+#include "framework/form.h"
 
 namespace fw {
 class Application;

@@ -1,11 +1,11 @@
-#include "formwidget.h"
+#include "framework/qt/formwidget.h"
 
-#include "../form.h"
-#include "../loop.h"
-#include "../message.h"
-#include "nativecontrols.h"
-#include "qtbackend_p.h"
-#include "x11present.h"
+#include "framework/form.h"
+#include "framework/loop.h"
+#include "framework/message.h"
+#include "framework/qt/nativecontrols.h"
+#include "framework/qt/qtbackend_p.h"
+#include "framework/qt/x11present.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

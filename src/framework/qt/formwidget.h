@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../backend.h"
+#include "framework/backend.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
-#include "nativecontrols.h"
+#include "framework/qt/nativecontrols.h"
 
-#include "../loop.h"
-#include "../spinedit.h"
-#include "qtbackend_p.h"
+#include "framework/loop.h"
+#include "framework/qt/qtbackend_p.h"
+#include "framework/spinedit.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../wincontrol.h"
+#include "framework/wincontrol.h"
 
 #include <QPointer>
 #include <QWidget>

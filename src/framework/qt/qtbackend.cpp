@@ -1,12 +1,12 @@
-#include "qtbackend.h"
+#include "framework/qt/qtbackend.h"
 
-#include "../font.h"
-#include "../form.h"
-#include "../graphics.h"
-#include "../surface.h"
-#include "formwidget.h"
-#include "qtbackend_p.h"
-#include "x11present.h"
+#include "framework/font.h"
+#include "framework/form.h"
+#include "framework/graphics.h"
+#include "framework/qt/formwidget.h"
+#include "framework/qt/qtbackend_p.h"
+#include "framework/qt/x11present.h"
+#include "framework/surface.h"
 
 #include <QCursor>
 #include <QFontDatabase>
@@ -117,7 +117,8 @@ bool QtBackend::DirectPresentation() {
             const xcb_window_t root = c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data->root : 0;
             // The server must take our memory too: one reached over a network may
             // offer shared memory and still refuse it.
-            direct_ = X11Presenter::Create(c, root) != nullptr && X11Presenter::SharedMemory(c)(1) != nullptr;
+            direct_ = X11Presenter::Create(c, root) != nullptr &&
+                      X11Presenter::SharedMemory(c)(1) != nullptr;
         }
     }
     return direct_ == 1;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../backend.h"
-#include "../errorbox.h"
+#include "framework/backend.h"
+#include "framework/errorbox.h"
 
 #include <memory>
 

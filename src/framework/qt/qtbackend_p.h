@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../backend.h"
-#include "../loop.h"
+#include "framework/backend.h"
+#include "framework/loop.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
-#include "x11present.h"
+#include "framework/qt/x11present.h"
 
-#include "../surface.h"
+#include "framework/surface.h"
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../geometry.h"
-#include "../surface.h"
+#include "framework/geometry.h"
+#include "framework/surface.h"
 
 #include <cstdint>
 #include <memory>
