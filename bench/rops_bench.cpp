@@ -6,7 +6,8 @@
 //   rops_bench [copies-per-turn] [rounds]
 
 #include "app/resources.h"
-#include "framework/graphics.h"
+#include "framework/bitmap.h"
+#include "framework/picture.h"
 #include "framework/surface.h"
 
 #include <algorithm>

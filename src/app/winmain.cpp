@@ -19,7 +19,6 @@ RunMode ChooseRunMode(const fw::Application& app) {
 int WinMain(fw::Application& app) {
     const RunMode mode = ChooseRunMode(app);
     try {
-        app.Initialize();
         app.SetTitle("Brindlemoor");
         switch (mode) {
         case rmSaver:

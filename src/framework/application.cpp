@@ -1,13 +1,12 @@
 #include "framework/application.h"
 
 #include "framework/exceptions.h"
-#include "framework/graphics.h"
+#include "framework/icon.h"
 #include "framework/text.h"
 
 namespace fw {
 
 void Screen::SetCursor(fw::Cursor c) {
-    cursor_ = c;
     backend_.SetCursorHidden(c == crNone);
 }
 

@@ -24,12 +24,10 @@ public:
     explicit Screen(Backend& backend) : backend_(backend) {}
     std::int32_t Width() const { return backend_.PrimaryScreenSize().Width; }
     std::int32_t Height() const { return backend_.PrimaryScreenSize().Height; }
-    fw::Cursor Cursor() const { return cursor_; }
     void SetCursor(fw::Cursor c);
 
 private:
     Backend& backend_;
-    fw::Cursor cursor_ = crDefault;
 };
 
 class Mouse {
@@ -57,7 +55,6 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    void Initialize() {}
     const std::string& Title() const { return title_; }
     void SetTitle(std::string title) { title_ = std::move(title); }
 

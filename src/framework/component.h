@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,5 +35,8 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<Component>> owned_;
 };
+
+// What most events hand their handler: the component they happened to.
+using NotifyEvent = std::function<void(Component* Sender)>;
 
 } // namespace fw

@@ -40,7 +40,6 @@ public:
     void SetParent(Control* parent);
     const std::vector<Control*>& Controls() const { return children_; }
 
-    Anchors GetAnchors() const { return anchors_; }
     void SetAnchors(Anchors a) { anchors_ = a; }
 
     // The form this control lies on (itself for a form).
@@ -67,7 +66,6 @@ protected:
     // Lets a subclass adjust a new size (an auto-sized control, for one).
     virtual void AdjustSize(std::int32_t& /*width*/, std::int32_t& /*height*/) {}
     virtual void BoundsChanged(const Rect& /*old*/) {}
-    void SetBoundsRaw(const Rect& r) { bounds_ = r; }
 
 private:
     void InvalidateFormRect(const Rect& formRect);

@@ -19,7 +19,6 @@ enum class WindowState { wsNormal, wsMaximized };
 enum class Position { poDesigned, poDefault, poScreenCenter };
 enum BorderIcon : std::uint8_t { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 
-using NotifyEvent = std::function<void(Component* Sender)>;
 using KeyPressEvent = std::function<void(Component* Sender, char& Key)>;
 using MouseMoveEvent =
     std::function<void(Component* Sender, std::uint32_t Shift, std::int32_t X, std::int32_t Y)>;

@@ -3,7 +3,7 @@
 #include "framework/exceptions.h"
 #include "framework/font.h"
 #include "framework/form.h"
-#include "framework/graphics.h"
+#include "framework/icon.h"
 #include "framework/loop.h"
 #include "framework/surface.h"
 

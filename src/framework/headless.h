@@ -3,6 +3,7 @@
 #include "framework/backend.h"
 #include "framework/clock.h"
 #include "framework/font.h"
+#include "framework/nativecontrol.h"
 #include "framework/wincontrol.h"
 
 #include <deque>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/control.h"
-#include "framework/graphics.h"
+#include "framework/picture.h"
 
 namespace fw {
 

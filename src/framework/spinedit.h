@@ -21,6 +21,7 @@ class Timer;
 class SpinEdit : public WinControl {
 public:
     SpinEdit(Application& app, Component* owner, std::string name = {});
+    ControlKind Kind() const override { return ControlKind::SpinEdit; }
 
     std::int32_t MinValue = 0;
     std::int32_t MaxValue = 0;

@@ -35,11 +35,6 @@ void WinControl::SetFocus() {
     UserFocused();
 }
 
-bool WinControl::Focused() const {
-    const Form* form = const_cast<WinControl*>(this)->ParentForm();
-    return form && form->ActiveControl() == this;
-}
-
 void WinControl::UserFocused() {
     if (Form* form = ParentForm()) form->FocusControl(this);
 }
@@ -55,25 +50,6 @@ void WinControl::AttachNative(std::unique_ptr<NativeControl> native) {
 
 void WinControl::ReleaseNative() {
     native_.reset();
-}
-
-void Button::Click() {
-    if (OnClick) OnClick(this);
-}
-
-void Button::UserClicked() {
-    UserFocused();
-    Click();
-}
-
-void CheckBox::SetChecked(bool checked) {
-    checked_ = checked;
-    if (Native()) Native()->SetChecked(checked);
-}
-
-void CheckBox::UserToggled(bool checked) {
-    UserFocused();
-    checked_ = checked;
 }
 
 } // namespace fw

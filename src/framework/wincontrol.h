@@ -2,31 +2,16 @@
 
 #include "framework/control.h"
 #include "framework/font.h"
+#include "framework/nativecontrol.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
 namespace fw {
 
-class WinControl;
-
-// A control's window on the platform: a push button, a check box, a group box
-// or an edit field with spin buttons. The framework keeps the control's state;
-// this only shows it.
-class NativeControl {
-public:
-    virtual ~NativeControl() = default;
-    // Bounds relative to the parent control's window.
-    virtual void SetBounds(const Rect& r) = 0;
-    virtual void SetText(const std::string& text) = 0;
-    virtual void SetChecked(bool checked) = 0;
-    virtual void SetFont(const Font& font) = 0;
-    virtual void SetFocus() = 0;
-    virtual void SetVisible(bool visible) = 0;
-};
-
-using NotifyEventHandler = std::function<void(Component* Sender)>;
+// The kinds of windowed control there are; a backend makes a platform window
+// for each kind.
+enum class ControlKind { Button, CheckBox, GroupBox, SpinEdit };
 
 // A control with a window of its own, which can take the focus.
 class WinControl : public Control {
@@ -35,6 +20,7 @@ public:
     ~WinControl() override;
 
     bool IsWindowed() const override { return true; }
+    virtual ControlKind Kind() const = 0;
     // Whether the user can move the focus here with Tab; the order among siblings.
     virtual bool TabStop() const { return true; }
     std::int32_t TabOrder = 0;
@@ -50,7 +36,6 @@ public:
 
     // Gives this control the focus, on the screen and in the form.
     void SetFocus();
-    bool Focused() const;
 
     // What the platform reports: the user put the focus here.
     void UserFocused();
@@ -68,39 +53,6 @@ protected:
 
 private:
     std::unique_ptr<NativeControl> native_;
-};
-
-class Button : public WinControl {
-public:
-    using WinControl::WinControl;
-    NotifyEventHandler OnClick;
-    // A click, from the user or from code: the handler runs.
-    void Click();
-    // The user clicked: the button takes the focus first, as a click does.
-    void UserClicked();
-};
-
-enum class CheckAlignment { caption_right, caption_left };
-
-class CheckBox : public WinControl {
-public:
-    using WinControl::WinControl;
-    bool Checked() const { return checked_; }
-    void SetChecked(bool checked);
-    // Where the caption stands beside the box.
-    CheckAlignment Alignment = CheckAlignment::caption_right;
-    // The user ticked or unticked the box.
-    void UserToggled(bool checked);
-
-private:
-    bool checked_ = false;
-};
-
-// A frame with a caption around other controls; it takes no focus itself.
-class GroupBox : public WinControl {
-public:
-    using WinControl::WinControl;
-    bool TabStop() const override { return false; }
 };
 
 } // namespace fw

@@ -4,7 +4,9 @@
 #include "framework/application.h"
 #include "framework/label.h"
 #include "framework/spinedit.h"
-#include "framework/wincontrol.h"
+#include "framework/button.h"
+#include "framework/checkbox.h"
+#include "framework/groupbox.h"
 
 TSets* Sets = nullptr;
 

@@ -2,7 +2,10 @@
 // programs (and the Windows build) rely on, read back from the embedded bytes.
 
 #include "app/resources.h"
-#include "framework/graphics.h"
+#include "framework/bitmap.h"
+#include "framework/icon.h"
+#include "framework/jpegimage.h"
+#include "framework/picture.h"
 #include "framework/resources.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include "framework/exceptions.h"
-#include "framework/graphics.h"
+#include "framework/bitmap.h"
+#include "framework/jpegimage.h"
+#include "framework/picture.h"
 #include "framework/image.h"
 #include "framework/surface.h"
 #include "testapp.h"

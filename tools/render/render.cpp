@@ -7,7 +7,9 @@
 
 #include "app/resources.h"
 #include "framework/canvas.h"
-#include "framework/graphics.h"
+#include "framework/bitmap.h"
+#include "framework/icon.h"
+#include "framework/picture.h"
 #include "framework/surface.h"
 
 #include <bm/png.h>

@@ -1,5 +1,7 @@
 #include "framework/qt/nativecontrols.h"
 
+#include "framework/button.h"
+#include "framework/checkbox.h"
 #include "framework/loop.h"
 #include "framework/qt/qtbackend_p.h"
 #include "framework/spinedit.h"
@@ -291,15 +293,17 @@ private:
 
 std::unique_ptr<QtControl> CreateQtControl(WinControl& control, QWidget* parent,
                                            MessageLoop& loop) {
-    if (auto* spin = dynamic_cast<SpinEdit*>(&control))
-        return std::make_unique<SpinEditControl>(*spin, parent, loop);
-    if (auto* check = dynamic_cast<CheckBox*>(&control))
-        return std::make_unique<CheckBoxControl>(*check, parent, loop);
-    if (dynamic_cast<GroupBox*>(&control))
+    switch (control.Kind()) {
+    case ControlKind::SpinEdit:
+        return std::make_unique<SpinEditControl>(static_cast<SpinEdit&>(control), parent, loop);
+    case ControlKind::CheckBox:
+        return std::make_unique<CheckBoxControl>(static_cast<CheckBox&>(control), parent, loop);
+    case ControlKind::GroupBox:
         return std::make_unique<GroupBoxControl>(control, parent, loop);
-    if (dynamic_cast<Button*>(&control))
-        return std::make_unique<ButtonControl>(control, parent, loop);
-    return std::make_unique<QtControl>(new QWidget(parent), control, loop);
+    case ControlKind::Button:
+        break;
+    }
+    return std::make_unique<ButtonControl>(control, parent, loop);
 }
 
 } // namespace fw::qt

@@ -2,7 +2,7 @@
 
 #include "framework/font.h"
 #include "framework/form.h"
-#include "framework/graphics.h"
+#include "framework/icon.h"
 #include "framework/qt/formwidget.h"
 #include "framework/qt/qtbackend_p.h"
 #include "framework/qt/x11present.h"

@@ -1,5 +1,6 @@
+#include "framework/jpegimage.h"
+
 #include "framework/exceptions.h"
-#include "framework/graphics.h"
 #include "framework/text.h"
 
 #include <csetjmp>
@@ -115,6 +116,25 @@ void ReadJpeg(std::span<const std::uint8_t> data, std::int32_t& width, std::int3
         for (std::int32_t x = 0; x < width; ++x)
             row[x] &= 0x00FFFFFF;
     }
+}
+
+const Surface& JpegImage::Pixels() const {
+    if (!decoded_) {
+        std::int32_t w = 0, h = 0;
+        ReadJpeg(data_, w, h, &pixels_);
+        decoded_ = true;
+    }
+    return pixels_;
+}
+
+void JpegImage::LoadFromBytes(std::span<const std::uint8_t> data) {
+    std::int32_t w = 0, h = 0;
+    ReadJpeg(data, w, h, nullptr);
+    data_.assign(data.begin(), data.end());
+    width_ = w;
+    height_ = h;
+    pixels_ = Surface();
+    decoded_ = false;
 }
 
 } // namespace fw
