@@ -9,7 +9,8 @@
 #include "app/resources.h"
 #include "app/runmode.h"
 #include "framework/application.h"
-#include "framework/qt/qtbackend.h"
+#include "framework/platform/commandline.h"
+#include "framework/platformbackend.h"
 #include "framework/timer.h"
 #include "saver/mainform.h"
 
@@ -32,9 +33,9 @@ double CpuMs() {
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
     const char* args[] = {argv[0], "/s"};
-    fw::Arguments arguments(fw::ProgramPath(), 2, args);
-    auto backend = fw::qt::CreateBackend(argv[0]);
-    auto errorBox = fw::qt::CreateErrorBox();
+    fw::Arguments arguments = fw::platform::ProgramArguments(2, args);
+    auto backend = fw::CreatePlatformBackend(argv[0]);
+    auto errorBox = fw::CreatePlatformErrorBox();
     fw::SteadyClock clock;
     fw::Application app(
         {*backend, clock, *errorBox, std::move(arguments), fw::Resources(EmbeddedResources())});

@@ -6,7 +6,7 @@
 
 #include "app/resources.h"
 #include "framework/application.h"
-#include "framework/headless.h"
+#include "headless.h"
 #include "saver/mainform.h"
 
 #include <algorithm>

@@ -63,7 +63,7 @@ Sample Measure(const char* binary, const std::string& name, const std::string& s
     e2e::Display display(xvfb.display());
     auto env = xvfb.environment();
     env.emplace_back("XDG_RUNTIME_DIR", dir.path().string());
-    e2e::Process program((dir / name).string(), args, env, dir.path());
+    e2e::Process program(dir / name, args, env, dir.path());
     if (!display.waitForWindowOf(program.pid(), 20s)) {
         std::fprintf(stderr, "no window: %s\n", program.readStderr().c_str());
         std::exit(1);

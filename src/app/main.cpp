@@ -6,15 +6,16 @@
 #include "app/resources.h"
 #include "app/runmode.h"
 #include "framework/application.h"
-#include "framework/qt/qtbackend.h"
+#include "framework/platform/commandline.h"
+#include "framework/platformbackend.h"
 #include "saver/mainform.h"
 
 int main(int argc, char** argv) {
     // The framework's objects first, then what the saver records at start-up,
     // then the mode: in that order, whatever the mode.
-    fw::Arguments arguments(fw::ProgramPath(), argc, argv);
-    auto backend = fw::qt::CreateBackend(argc > 0 ? argv[0] : "brindlemoor");
-    auto errorBox = fw::qt::CreateErrorBox();
+    fw::Arguments arguments = fw::platform::ProgramArguments(argc, argv);
+    auto backend = fw::CreatePlatformBackend(argc > 0 ? argv[0] : "brindlemoor");
+    auto errorBox = fw::CreatePlatformErrorBox();
     fw::SteadyClock clock;
     fw::Application app(
         {*backend, clock, *errorBox, std::move(arguments), fw::Resources(EmbeddedResources())});

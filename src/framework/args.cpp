@@ -1,8 +1,5 @@
 #include "framework/args.h"
 
-#include <climits>
-#include <unistd.h>
-
 namespace fw {
 
 namespace {
@@ -63,13 +60,6 @@ std::string Arguments::ParamStr(int index) const {
     if (index == 0) return exePath_;
     if (index < 0 || index > ParamCount()) return {};
     return words_[static_cast<std::size_t>(index - 1)];
-}
-
-std::string ProgramPath() {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return {};
-    return std::string(buf, static_cast<std::size_t>(n));
 }
 
 } // namespace fw

@@ -30,7 +30,4 @@ private:
 // Applies the quoting rules to one argument; false when it holds no word.
 bool ArgumentWord(std::string_view raw, std::string& word);
 
-// The running program's full path, as the system reports it.
-std::string ProgramPath();
-
 } // namespace fw

@@ -11,6 +11,9 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual Micros Now() const = 0;
+    // Moves the clock to a later time at once, where the clock can: only a
+    // simulated one can, and says so.
+    virtual bool JumpTo(Micros /*later*/) { return false; }
 };
 
 // The real clock the program runs on.
@@ -24,6 +27,10 @@ class ManualClock final : public Clock {
 public:
     Micros Now() const override { return now_; }
     void Set(Micros now) { now_ = now; }
+    bool JumpTo(Micros later) override {
+        if (later > now_) now_ = later;
+        return true;
+    }
 
 private:
     Micros now_ = 0;

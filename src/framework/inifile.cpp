@@ -3,12 +3,8 @@
 #include "framework/exceptions.h"
 #include "framework/text.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "framework/platform/files.h"
+
 #include <vector>
 
 namespace fw {
@@ -72,100 +68,10 @@ std::string_view SkipBom(std::string_view content) {
     return content;
 }
 
-bool ReadWhole(const std::string& path, std::string& out) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    out.clear();
-    char buf[8192];
-    for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return true;
-}
-
-bool WriteAll(int fd, std::string_view data, off_t at) {
-    while (!data.empty()) {
-        const ssize_t n = pwrite(fd, data.data(), data.size(), at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-        at += n;
-    }
-    return true;
-}
-
-mode_t NewFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-std::string Directory(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// Writes the file through a new file in the same folder, renamed over the old one.
-bool ReplaceFile(const std::string& path, std::string_view content, bool& folderRefused) {
-    struct stat old {};
-    const bool existed = stat(path.c_str(), &old) == 0;
-    const std::string dir = Directory(path);
-    const auto slash = path.find_last_of('/');
-    std::string tmp =
-        dir + "/." + path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) {
-        folderRefused = errno == EACCES || errno == EPERM;
-        return false;
-    }
-    bool ok = WriteAll(fd, content, 0) &&
-              fchmod(fd, existed ? (old.st_mode & 07777) : NewFileMode()) == 0 && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) unlink(tmp.c_str());
-    return ok;
-}
-
-// Writes an existing file where it is, for a folder that takes no new files. A
-// failure puts the old content back.
-bool OverwriteFile(const std::string& path, std::string_view content, std::string_view old) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, content, 0) && ftruncate(fd, static_cast<off_t>(content.size())) == 0 &&
-              fsync(fd) == 0;
-    if (!ok) {
-        if (WriteAll(fd, old, 0)) (void)ftruncate(fd, static_cast<off_t>(old.size()));
-        (void)fsync(fd);
-    }
-    ok = close(fd) == 0 && ok;
-    return ok;
-}
-
-// Where a write really goes: the target of a symbolic link, so that the link stays.
-std::string WriteTarget(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char buf[PATH_MAX];
-        if (realpath(path.c_str(), buf)) return buf;
-    }
-    return path;
-}
-
 } // namespace
 
 bool FileExists(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return platform::FileExists(path);
 }
 
 bool FindIniValue(std::string_view content, std::string_view section, std::string_view key,
@@ -246,7 +152,9 @@ IniFile::~IniFile() {
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view def) const {
     std::string content, value;
-    if (ReadWhole(fileName_, content) && FindIniValue(content, section, key, value)) return value;
+    if (platform::ReadWholeFile(fileName_, content) == platform::FileRead::Read &&
+        FindIniValue(content, section, key, value))
+        return value;
     return std::string(def.substr(0, kMaxValue));
 }
 
@@ -259,19 +167,14 @@ std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    const std::string target = WriteTarget(fileName_);
     std::string old;
-    const bool existed = ReadWhole(target, old);
+    const platform::FileRead read = platform::ReadWholeFile(fileName_, old);
     // A file we cannot read or may not write is left alone, even where the folder
     // would let us replace it.
-    if ((!existed && FileExists(target)) || (existed && access(target.c_str(), W_OK) != 0))
+    const bool refused = read == platform::FileRead::Refused ||
+                         (read == platform::FileRead::Read && !platform::FileWritable(fileName_));
+    if (refused || !platform::ReplaceFile(fileName_, SetIniValue(old, section, key, value)))
         throw EIniFileException(FormatMessage("Unable to write to %s", fileName_));
-    const std::string next = SetIniValue(old, section, key, value);
-    bool folderRefused = false;
-    bool ok = ReplaceFile(target, next, folderRefused);
-    if (!ok && folderRefused && existed && access(target.c_str(), W_OK) == 0)
-        ok = OverwriteFile(target, next, old);
-    if (!ok) throw EIniFileException(FormatMessage("Unable to write to %s", fileName_));
     pendingSync_ = true;
 }
 
@@ -282,11 +185,7 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, std::
 void IniFile::UpdateFile() {
     if (!pendingSync_) return;
     pendingSync_ = false;
-    const int fd =
-        open(Directory(WriteTarget(fileName_)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)fsync(fd);
-    close(fd);
+    platform::FlushFile(fileName_);
 }
 
 } // namespace fw

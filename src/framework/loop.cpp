@@ -100,28 +100,27 @@ void MessageLoop::Run() {
             if (wait_) wait_(Now()); // collect outside input without blocking
         } else if (wait_) {
             wait_(due);
-        } else if (auto* manual = dynamic_cast<ManualClock*>(&clock_); manual && due) {
-            manual->Set(*due); // simulated time: jump straight to the next tick
-        } else {
-            break; // nothing can ever happen again
+        } else if (!due || !clock_.JumpTo(*due)) {
+            // Without a waiter only simulated time moves on, straight to the next
+            // tick; with no tick to come, nothing can ever happen again.
+            break;
         }
         ProcessPending();
     }
 }
 
 void MessageLoop::Advance(std::uint64_t ms) {
-    auto* manual = dynamic_cast<ManualClock*>(&clock_);
-    if (!manual) throw std::logic_error("Advance needs a manual clock");
-    const Micros target = manual->Now() + ms * 1000;
+    const Micros target = Now() + ms * 1000;
+    if (!clock_.JumpTo(Now())) throw std::logic_error("Advance needs a simulated clock");
     for (;;) {
         while (!terminated_ && ProcessPending()) {
         }
         if (terminated_) return;
         const auto due = NextDue();
         if (!due || *due > target) break;
-        manual->Set(std::max(*due, manual->Now()));
+        clock_.JumpTo(*due);
     }
-    manual->Set(target);
+    clock_.JumpTo(target);
     if (!terminated_) ProcessPending();
 }
 

@@ -1,4 +1,5 @@
 #include "framework/args.h"
+#include "framework/platform/commandline.h"
 
 #include <gtest/gtest.h>
 
@@ -59,10 +60,15 @@ TEST(Arguments, FromArgvSkipsTheProgramName) {
     EXPECT_EQ(a.ParamStr(0), "/full/path/brindlemoor");
 }
 
-TEST(Arguments, ProgramPathIsAbsolute) {
-    const std::string path = fw::ProgramPath();
+TEST(Arguments, ProgramPathIsTheRunningFileWhateverArgvSays) {
+    const char* argv[] = {"not-the-program", "/S", nullptr};
+    const fw::Arguments a = fw::platform::ProgramArguments(2, argv);
+    const std::string path = a.ParamStr(0);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), '/');
+    EXPECT_NE(path.find("unit_tests"), std::string::npos) << path;
+    EXPECT_EQ(a.ParamCount(), 1);
+    EXPECT_EQ(a.ParamStr(1), "/S");
 }
 
 } // namespace

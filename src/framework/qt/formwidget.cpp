@@ -4,8 +4,9 @@
 #include "framework/loop.h"
 #include "framework/message.h"
 #include "framework/qt/nativecontrols.h"
-#include "framework/qt/qtbackend_p.h"
-#include "framework/qt/x11present.h"
+#include "framework/qt/qtbackend.h"
+#include "framework/qt/x11/x11present.h"
+#include "framework/qt/x11/x11window.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -16,9 +17,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
 
 namespace fw::qt {
 
@@ -38,12 +36,8 @@ QPaintEngine* FormWidget::paintEngine() const {
     return direct_ ? nullptr : QWidget::paintEngine();
 }
 
-X11Presenter* FormWidget::Presenter() {
-    if (!presenter_) {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        presenter_ = X11Presenter::Create(x11 ? x11->connection() : nullptr,
-                                          static_cast<std::uint32_t>(winId()));
-    }
+x11::X11Presenter* FormWidget::Presenter() {
+    if (!presenter_) presenter_ = x11::CreatePresenter(winId());
     return presenter_.get();
 }
 
@@ -53,7 +47,7 @@ void FormWidget::Present(const std::vector<Rect>& dirty) {
             update(r.Left, r.Top, r.Width(), r.Height());
         return;
     }
-    if (X11Presenter* p = Presenter()) p->Present(form_.GetSurface(), dirty);
+    if (x11::X11Presenter* p = Presenter()) p->Present(form_.GetSurface(), dirty);
 }
 
 void FormWidget::PostMessage(std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
@@ -115,19 +109,15 @@ void FormWidget::closeEvent(QCloseEvent* e) {
 }
 
 bool FormWidget::nativeEvent(const QByteArray& type, void* message, qintptr*) {
-    if (type != "xcb_generic_event_t") return false;
-    const auto* ev = static_cast<const xcb_generic_event_t*>(message);
-    if ((ev->response_type & 0x7F) == XCB_DESTROY_NOTIFY) {
-        const auto* d = reinterpret_cast<const xcb_destroy_notify_event_t*>(ev);
-        if (d->window == static_cast<xcb_window_t>(winId())) PostMessage(WM_DESTROY);
-    }
+    if (type == "xcb_generic_event_t" && x11::IsDestroyOf(message, winId()))
+        PostMessage(WM_DESTROY);
     return false;
 }
 
-QtWindow::QtWindow(QtBackend& backend, Form& form, MessageLoop& loop)
+QtWindow::QtWindow(Form& form, MessageLoop& loop)
     : form_(form), loop_(loop),
       widget_(
-          new FormWidget(form, loop, backend.DirectPresentation() && !form.HasWindowedControls())) {
+          new FormWidget(form, loop, x11::DirectPresentation() && !form.HasWindowedControls())) {
     ApplyStyle();
 }
 

@@ -14,8 +14,9 @@ class MessageLoop;
 
 namespace fw::qt {
 
-class QtBackend;
+namespace x11 {
 class X11Presenter;
+}
 
 // The Qt window of a form: shows the form's surface and turns the platform's
 // input into the form's messages, which wait in the loop's queue.
@@ -40,17 +41,17 @@ protected:
 private:
     void PostMessage(std::uint32_t msg, std::uintptr_t wp = 0, std::intptr_t lp = 0);
 
-    X11Presenter* Presenter();
+    x11::X11Presenter* Presenter();
 
     Form& form_;
     MessageLoop& loop_;
     bool direct_;
-    std::unique_ptr<X11Presenter> presenter_;
+    std::unique_ptr<x11::X11Presenter> presenter_;
 };
 
 class QtWindow final : public NativeWindow {
 public:
-    QtWindow(QtBackend& backend, Form& form, MessageLoop& loop);
+    QtWindow(Form& form, MessageLoop& loop);
     ~QtWindow() override;
 
     void Show() override;

@@ -3,7 +3,7 @@
 #include "framework/button.h"
 #include "framework/checkbox.h"
 #include "framework/loop.h"
-#include "framework/qt/qtbackend_p.h"
+#include "framework/qt/qtbackend.h"
 #include "framework/spinedit.h"
 
 #include <QCheckBox>

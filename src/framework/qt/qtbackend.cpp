@@ -1,14 +1,16 @@
-#include "framework/qt/qtbackend.h"
 
+#include "framework/qt/qtbackend.h"
 #include "framework/font.h"
 #include "framework/form.h"
 #include "framework/icon.h"
+#include "framework/platform/signals.h"
+#include "framework/platformbackend.h"
 #include "framework/qt/formwidget.h"
-#include "framework/qt/qtbackend_p.h"
-#include "framework/qt/x11present.h"
+#include "framework/qt/x11/x11window.h"
 #include "framework/surface.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
@@ -18,53 +20,25 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
-
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/timerfd.h>
-#include <unistd.h>
 
 namespace fw::qt {
 
 namespace {
-
-// The write end of the pipe that carries termination signals into the loop.
-int signalPipe[2] = {-1, -1};
-
-extern "C" void OnTerminationSignal(int) {
-    const int saved = errno;
-    const char byte = 1;
-    (void)!write(signalPipe[1], &byte, 1);
-    errno = saved;
-}
-
-void InstallSignalPipe() {
-    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    struct sigaction sa {};
-    sa.sa_handler = OnTerminationSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(sig, &sa, nullptr);
-}
 
 // The dialog's font, shipped outside fontconfig's folders. Only the regular
 // face: text asked of the bold face that comes with it is drawn by Qt 6.4 in a
 // fallback face instead, while Qt emboldens the regular face well.
 void RegisterExtraFonts() {
     const char* file = "/usr/share/wine/fonts/tahoma.ttf";
-    if (access(file, R_OK) == 0) QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    if (QFile::exists(QString::fromLatin1(file)))
+        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
 }
 
 } // namespace
 
-QtBackend::QtBackend(const char* programName) {
+QtBackend::QtBackend(const char* programName)
     // Signals first, so that a host's SIGTERM during start-up still ends us cleanly.
-    InstallSignalPipe();
+    : terminationFd_(platform::WatchTerminationRequests()) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -74,16 +48,13 @@ QtBackend::QtBackend(const char* programName) {
     app_ = std::make_unique<QApplication>(argc_, argv_);
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterExtraFonts();
-    wakeFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (wakeFd_ >= 0) {
-        wake_ = std::make_unique<QSocketNotifier>(wakeFd_, QSocketNotifier::Read);
-        QObject::connect(wake_.get(), &QSocketNotifier::activated, [this] {
-            std::uint64_t expirations = 0;
-            (void)!read(wakeFd_, &expirations, sizeof expirations);
-        });
+    if (wakeup_.Descriptor() >= 0) {
+        wake_ = std::make_unique<QSocketNotifier>(wakeup_.Descriptor(), QSocketNotifier::Read);
+        QObject::connect(wake_.get(), &QSocketNotifier::activated,
+                         [this] { wakeup_.Acknowledge(); });
     }
-    if (signalPipe[0] >= 0) {
-        signals_ = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    if (terminationFd_ >= 0) {
+        signals_ = std::make_unique<QSocketNotifier>(terminationFd_, QSocketNotifier::Read);
         QObject::connect(signals_.get(), &QSocketNotifier::activated, [this] { OnSignal(); });
     }
 }
@@ -91,37 +62,14 @@ QtBackend::QtBackend(const char* programName) {
 QtBackend::~QtBackend() {
     signals_.reset();
     wake_.reset();
-    if (wakeFd_ >= 0) close(wakeFd_);
     if (cursorHidden_) QApplication::restoreOverrideCursor();
 }
 
 void QtBackend::OnSignal() {
-    char buf[64];
-    while (read(signalPipe[0], buf, sizeof buf) > 0) {
-    }
+    platform::TakeTerminationRequests(terminationFd_);
     // A box waiting for its OK would keep the program from ending: close it.
     if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     if (terminate_) terminate_();
-}
-
-bool QtBackend::OnX11() const {
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-bool QtBackend::DirectPresentation() {
-    if (direct_ < 0) {
-        direct_ = 0;
-        if (OnX11()) {
-            auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-            xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-            const xcb_window_t root = c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data->root : 0;
-            // The server must take our memory too: one reached over a network may
-            // offer shared memory and still refuse it.
-            direct_ = X11Presenter::Create(c, root) != nullptr &&
-                      X11Presenter::SharedMemory(c)(1) != nullptr;
-        }
-    }
-    return direct_ == 1;
 }
 
 Size QtBackend::PrimaryScreenSize() {
@@ -158,34 +106,15 @@ void QtBackend::SetApplicationIcon(const IconImage& icon) {
 }
 
 PixelAllocator QtBackend::WindowPixelMemory() {
-    if (!DirectPresentation()) return nullptr;
-    return X11Presenter::SharedMemory(
-        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
+    return x11::SharedPixelMemory();
 }
 
 std::optional<Rect> QtBackend::ForeignWindowRect(std::uint64_t handle) {
-    if (!OnX11() || handle == 0 || handle > 0xFFFFFFFFu) return std::nullopt;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) return std::nullopt;
-    xcb_connection_t* c = x11->connection();
-    const auto window = static_cast<xcb_window_t>(handle);
-    xcb_get_geometry_reply_t* geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    if (!geo) return std::nullopt;
-    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
-        c, xcb_translate_coordinates(c, window, geo->root, 0, 0), nullptr);
-    std::optional<Rect> r;
-    if (at) {
-        const std::int32_t b = geo->border_width;
-        r = Rect{at->dst_x - b, at->dst_y - b, at->dst_x + geo->width + b,
-                 at->dst_y + geo->height + b};
-    }
-    free(at);
-    free(geo);
-    return r;
+    return x11::WindowRect(handle);
 }
 
 std::unique_ptr<NativeWindow> QtBackend::CreateNativeWindow(Form& form, MessageLoop& loop) {
-    return std::make_unique<QtWindow>(*this, form, loop);
+    return std::make_unique<QtWindow>(form, loop);
 }
 
 void QtBackend::Wait(MessageLoop& loop, std::optional<Micros> deadline) {
@@ -194,14 +123,7 @@ void QtBackend::Wait(MessageLoop& loop, std::optional<Micros> deadline) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
     }
-    // The loop's clock is the monotonic clock, so the deadline can be handed to
-    // the kernel as it is.
-    if (deadline && wakeFd_ >= 0) {
-        itimerspec at{};
-        at.it_value.tv_sec = static_cast<time_t>(*deadline / 1'000'000);
-        at.it_value.tv_nsec = static_cast<long>(*deadline % 1'000'000) * 1000;
-        timerfd_settime(wakeFd_, TFD_TIMER_ABSTIME, &at, nullptr);
-    }
+    if (deadline) wakeup_.At(*deadline);
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
@@ -277,12 +199,16 @@ public:
 
 } // namespace
 
-std::unique_ptr<Backend> CreateBackend(const char* programName) {
-    return std::make_unique<QtBackend>(programName);
-}
-
-std::unique_ptr<ErrorBox> CreateErrorBox() {
-    return std::make_unique<QtErrorBox>();
-}
-
 } // namespace fw::qt
+
+namespace fw {
+
+std::unique_ptr<Backend> CreatePlatformBackend(const char* programName) {
+    return std::make_unique<qt::QtBackend>(programName);
+}
+
+std::unique_ptr<ErrorBox> CreatePlatformErrorBox() {
+    return std::make_unique<qt::QtErrorBox>();
+}
+
+} // namespace fw

@@ -1,18 +1,54 @@
 #pragma once
 
 #include "framework/backend.h"
-#include "framework/errorbox.h"
+#include "framework/loop.h"
+#include "framework/platform/wakeup.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
 
 #include <memory>
 
 namespace fw::qt {
 
-// The Linux backend: Qt 6 windows on X11 (or on Qt's offscreen platform when
-// there is no display). Made once per process, before anything else of the
-// framework. Qt sees only the program's name, never its arguments.
-std::unique_ptr<Backend> CreateBackend(const char* programName);
+class QtBackend final : public Backend {
+public:
+    explicit QtBackend(const char* programName);
+    ~QtBackend() override;
 
-// A modal message box with an OK button and the error icon.
-std::unique_ptr<ErrorBox> CreateErrorBox();
+    Size PrimaryScreenSize() override;
+    Point CursorPos() override;
+    void SetCursorHidden(bool hidden) override;
+    Color SystemColor(Color c) override;
+    void SetApplicationIcon(const IconImage& icon) override;
+    std::optional<Rect> ForeignWindowRect(std::uint64_t handle) override;
+    std::unique_ptr<NativeWindow> CreateNativeWindow(Form& form, MessageLoop& loop) override;
+    void Wait(MessageLoop& loop, std::optional<Micros> deadline) override;
+    void SetTerminationHandler(std::function<void()> handler) override;
+    TextExtent MeasureText(const Font& font, std::string_view text) override;
+    void DrawText(Surface& surface, const Rect& clip, Point origin, const Font& font,
+                  std::string_view text) override;
+    std::int32_t DefaultFontHeight() override;
+    void Beep() override;
+
+    PixelAllocator WindowPixelMemory() override;
+
+private:
+    void OnSignal();
+
+    int argc_ = 1;
+    char* argv_[2] = {nullptr, nullptr};
+    std::unique_ptr<QApplication> app_;
+    // Wakes the loop at a deadline to the microsecond: Qt's own timers count
+    // whole milliseconds, too coarse for a timer that ticks every millisecond.
+    platform::PreciseWakeup wakeup_;
+    std::unique_ptr<QSocketNotifier> wake_;
+    std::unique_ptr<QSocketNotifier> signals_;
+    std::function<void()> terminate_;
+    int terminationFd_ = -1;
+    bool cursorHidden_ = false;
+};
+
+QFont ToQFont(const Font& font);
 
 } // namespace fw::qt

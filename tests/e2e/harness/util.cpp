@@ -28,20 +28,6 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
     }
 }
 
-TempDir::TempDir(const std::string& prefix) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary directory " + pattern + ": " +
-                                 std::strerror(errno));
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
 std::string ExitStatus::describe() const {
     if (exited()) return "exit code " + std::to_string(value);
     const char* name = strsignal(value);

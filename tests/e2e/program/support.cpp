@@ -32,8 +32,7 @@ bool ProgramRun::SettingsExist() const {
 void ProgramRun::Start(const std::vector<std::string>& args) {
     auto env = xvfb_->environment();
     env.emplace_back("XDG_RUNTIME_DIR", dir_.path().string());
-    program_ =
-        std::make_unique<e2e::Process>((dir_ / "brindlemoor").string(), args, env, dir_.path());
+    program_ = std::make_unique<e2e::Process>(dir_ / "brindlemoor", args, env, dir_.path());
 }
 
 e2e::WindowId ProgramRun::Window(std::chrono::milliseconds timeout) {

@@ -25,7 +25,7 @@ protected:
 TEST_F(Capture, SavesTheWholeScreenAsAPng) {
     HostWin host = startHostWin(xvfb(), 200, 100, 40, 60);
     ASSERT_TRUE(display().waitForWindowOf(host.process->pid(), 10s));
-    const std::string out = (dir / "screen.png").string();
+    const std::string out = dir / "screen.png";
     auto p = capture({"--out", out});
     ASSERT_EQ(p->waitExit(30s), ExitStatus::exitCode(0)) << p->readStderr();
     EXPECT_EQ(p->readStdout(), out + "\n");
@@ -41,7 +41,7 @@ TEST_F(Capture, CapturesOneWindowAndScalesDown) {
     HostWin host = startHostWin(xvfb(), 120, 90, 500, 300);
     ASSERT_TRUE(display().waitForWindowOf(host.process->pid(), 10s));
 
-    const std::string win = (dir / "window.png").string();
+    const std::string win = dir / "window.png";
     auto p = capture({"--out", win, "--window", std::to_string(host.window)});
     ASSERT_EQ(p->waitExit(30s), ExitStatus::exitCode(0)) << p->readStderr();
     EXPECT_EQ(decodeWithQt(readBytes(win)), bm::png::Image(120, 90, 0x808080));
@@ -49,12 +49,12 @@ TEST_F(Capture, CapturesOneWindowAndScalesDown) {
     // A window reaching past the screen edge is cut to what is on screen.
     HostWin wide = startHostWin(xvfb(), 300, 50, 400, 0);
     ASSERT_TRUE(display().waitForWindowOf(wide.process->pid(), 10s));
-    const std::string cut = (dir / "cut.png").string();
+    const std::string cut = dir / "cut.png";
     p = capture({"--out", cut, "--window", std::to_string(wide.window)});
     ASSERT_EQ(p->waitExit(30s), ExitStatus::exitCode(0)) << p->readStderr();
     EXPECT_EQ(decodeWithQt(readBytes(cut)), bm::png::Image(240, 50, 0x808080));
 
-    const std::string small = (dir / "small.png").string();
+    const std::string small = dir / "small.png";
     p = capture({"--out", small, "--scale-down", "4"});
     ASSERT_EQ(p->waitExit(30s), ExitStatus::exitCode(0)) << p->readStderr();
     EXPECT_EQ(decodeWithQt(readBytes(small)), bm::png::scaleDown(screen(), 4));
@@ -65,7 +65,7 @@ TEST_F(Capture, WritesAnAnimationWhoseFramesShowTheScreenChanging) {
     ASSERT_TRUE(display().waitForWindowOf(host.process->pid(), 10s));
     const bm::png::Image before = bm::png::scaleDown(screen(), 2);
 
-    const std::string out = (dir / "anim.png").string();
+    const std::string out = dir / "anim.png";
     constexpr int kFrames = 60;
     auto p = capture({"--out", out, "--frames", std::to_string(kFrames), "--interval-ms", "50",
                       "--scale-down", "2", "--progress"});
@@ -117,14 +117,14 @@ TEST_F(Capture, KeepsEveryBitOfEveryChannel) {
     XMapWindow(client.get(), w);
     client.sync();
     ASSERT_TRUE(display().waitFor([&] { return display().isViewable(w); }, 10s));
-    const std::string out = (dir / "colour.png").string();
+    const std::string out = dir / "colour.png";
     auto p = capture({"--out", out, "--window", std::to_string(w)});
     ASSERT_EQ(p->waitExit(30s), ExitStatus::exitCode(0)) << p->readStderr();
     EXPECT_EQ(decodeWithQt(readBytes(out)), bm::png::Image(30, 20, RawClient::kBackground));
 }
 
 TEST_F(Capture, FailsClearlyWithoutADisplay) {
-    const std::string out = (dir / "none.png").string();
+    const std::string out = dir / "none.png";
     Process p(BM_CAPTURE, {"--out", out}, {{"DISPLAY", std::nullopt}}, dir.path());
     ASSERT_EQ(p.waitExit(30s), ExitStatus::exitCode(1));
     EXPECT_NE(p.readStderr().find("DISPLAY"), std::string::npos) << p.readStderr();
@@ -140,7 +140,7 @@ TEST_F(Capture, FailsClearlyWhenItCannotWrite) {
 }
 
 TEST_F(Capture, FailsClearlyForAWindowThatDoesNotExist) {
-    const std::string out = (dir / "gone.png").string();
+    const std::string out = dir / "gone.png";
     auto p = capture({"--out", out, "--window", "0x7fffff"});
     ASSERT_EQ(p->waitExit(30s), ExitStatus::exitCode(1));
     EXPECT_NE(p->readStderr().find("no window"), std::string::npos) << p->readStderr();
@@ -148,7 +148,7 @@ TEST_F(Capture, FailsClearlyForAWindowThatDoesNotExist) {
 }
 
 TEST_F(Capture, RejectsBadCommandLines) {
-    const std::string out = (dir / "x.png").string();
+    const std::string out = dir / "x.png";
     const std::vector<std::vector<std::string>> bad = {
         {},
         {"--frames", "3"},

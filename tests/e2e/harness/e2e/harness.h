@@ -5,6 +5,8 @@
 // ids and keysyms are plain integers of the same type Xlib uses.
 #pragma once
 
+#include "tempdir.h"
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -32,19 +34,8 @@ using Environment = std::vector<std::pair<std::string, std::optional<std::string
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
              std::chrono::milliseconds interval = std::chrono::milliseconds{10});
 
-// A directory under $TMPDIR (or /tmp) removed with everything in it on destruction.
-class TempDir {
-public:
-    explicit TempDir(const std::string& prefix = "e2e");
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+// A folder under the system's temporary folder, removed with everything in it.
+using testutil::TempDir;
 
 // How a child ended.
 struct ExitStatus {

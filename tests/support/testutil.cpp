@@ -1,26 +1,12 @@
 #include "testutil.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace testutil {
-
-TempDir::TempDir() {
-    char templ[] = "/tmp/bm-test-XXXXXX";
-    if (!mkdtemp(templ)) throw std::runtime_error("mkdtemp failed");
-    path_ = templ;
-    chmod(path_.c_str(), 0755);
-}
-
-TempDir::~TempDir() {
-    const std::string cmd = "chmod -R u+rwx '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'";
-    (void)std::system(cmd.c_str());
-}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

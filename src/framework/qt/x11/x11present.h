@@ -9,15 +9,12 @@
 
 struct xcb_connection_t;
 
-namespace fw {
-class Surface;
-}
+namespace fw::qt::x11 {
 
-namespace fw::qt {
+class SharedPixels;
 
-// Puts rectangles of a form's surface on its X window through a shared-memory
-// image, past Qt's backing store: what changed is copied once here and once in
-// the X server, and nothing waits for the server to finish.
+// Puts rectangles of a form's surface on its X window through shared memory,
+// past Qt's backing store: nothing waits for the server to finish.
 class X11Presenter {
 public:
     // Pixel memory shared with the X server: a window surface that lives in it
@@ -36,17 +33,15 @@ public:
 
 private:
     X11Presenter(xcb_connection_t* connection, std::uint32_t window, std::uint8_t depth);
-    bool Allocate(std::int32_t width, std::int32_t height);
-    void Release();
 
     xcb_connection_t* connection_;
     std::uint32_t window_;
     std::uint8_t depth_;
     std::uint32_t gc_ = 0;
-    std::uint32_t segment_ = 0;
-    std::uint32_t* pixels_ = nullptr;
+    // A surface in ordinary memory is copied into this one first.
+    std::unique_ptr<SharedPixels> copy_;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
 };
 
-} // namespace fw::qt
+} // namespace fw::qt::x11

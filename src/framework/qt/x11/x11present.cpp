@@ -1,16 +1,15 @@
-#include "framework/qt/x11present.h"
+#include "framework/qt/x11/x11present.h"
 
-#include "framework/surface.h"
+#include "framework/qt/x11/xcbreply.h"
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-namespace fw::qt {
+namespace fw::qt::x11 {
 
 namespace {
 
@@ -18,27 +17,25 @@ namespace {
 bool PixelsFit(xcb_connection_t* c, xcb_window_t window, std::uint8_t& depth) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
-    xcb_get_window_attributes_reply_t* attrs =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
-    xcb_get_geometry_reply_t* geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    bool fits = false;
-    if (attrs && geo) {
-        depth = geo->depth;
-        for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
-            if (f.data->depth == depth && f.data->bits_per_pixel != 32) depth = 0;
-        for (auto s = xcb_setup_roots_iterator(setup); s.rem && !fits; xcb_screen_next(&s))
-            for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem && !fits;
-                 xcb_depth_next(&d))
-                for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
-                    if (v.data->visual_id == attrs->visual && d.data->depth == depth &&
-                        depth >= 24 && v.data->red_mask == 0xFF0000 &&
-                        v.data->green_mask == 0x00FF00 && v.data->blue_mask == 0x0000FF)
-                        fits = true;
-    }
-    std::free(attrs);
-    std::free(geo);
-    return fits;
+    const Reply<xcb_get_window_attributes_reply_t> attrs(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    const Reply<xcb_get_geometry_reply_t> geo(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    if (!attrs || !geo) return false;
+    depth = geo->depth;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        if (f.data->depth == depth && f.data->bits_per_pixel != 32) depth = 0;
+    for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
+        for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d))
+            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+                if (v.data->visual_id == attrs->visual && d.data->depth == depth && depth >= 24 &&
+                    v.data->red_mask == 0xFF0000 && v.data->green_mask == 0x00FF00 &&
+                    v.data->blue_mask == 0x0000FF)
+                    return true;
+    return false;
 }
+
+} // namespace
 
 // A System V shared memory segment, attached here and in the X server.
 class SharedPixels final : public PixelMemory {
@@ -52,12 +49,11 @@ public:
             return nullptr;
         }
         const xcb_shm_seg_t seg = xcb_generate_id(c);
-        xcb_generic_error_t* error =
-            xcb_request_check(c, xcb_shm_attach_checked(c, seg, static_cast<std::uint32_t>(id), 1));
+        const Reply<xcb_generic_error_t> error(xcb_request_check(
+            c, xcb_shm_attach_checked(c, seg, static_cast<std::uint32_t>(id), 1)));
         // Once both sides hold it, the segment goes with the last of them, even after a crash.
         shmctl(id, IPC_RMID, nullptr);
         if (error) {
-            std::free(error);
             shmdt(at);
             return nullptr;
         }
@@ -80,8 +76,6 @@ private:
     std::uint32_t* pixels_;
 };
 
-} // namespace
-
 PixelAllocator X11Presenter::SharedMemory(xcb_connection_t* c) {
     return [c](std::size_t count) -> std::unique_ptr<PixelMemory> {
         return SharedPixels::Make(c, count);
@@ -90,10 +84,9 @@ PixelAllocator X11Presenter::SharedMemory(xcb_connection_t* c) {
 
 std::unique_ptr<X11Presenter> X11Presenter::Create(xcb_connection_t* c, std::uint32_t window) {
     if (!c) return nullptr;
-    xcb_shm_query_version_reply_t* shm =
-        xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
+    const Reply<xcb_shm_query_version_reply_t> shm(
+        xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
     if (!shm) return nullptr;
-    std::free(shm);
     std::uint8_t depth = 0;
     if (!PixelsFit(c, window, depth)) return nullptr;
     return std::unique_ptr<X11Presenter>(new X11Presenter(c, window, depth));
@@ -107,45 +100,9 @@ X11Presenter::X11Presenter(xcb_connection_t* c, std::uint32_t window, std::uint8
 }
 
 X11Presenter::~X11Presenter() {
-    Release();
+    copy_.reset();
     xcb_free_gc(connection_, gc_);
     xcb_flush(connection_);
-}
-
-void X11Presenter::Release() {
-    if (!pixels_) return;
-    xcb_shm_detach(connection_, segment_);
-    shmdt(pixels_);
-    pixels_ = nullptr;
-    width_ = height_ = 0;
-}
-
-bool X11Presenter::Allocate(std::int32_t width, std::int32_t height) {
-    Release();
-    const std::size_t bytes =
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0) return false;
-    void* at = shmat(id, nullptr, 0);
-    if (at == reinterpret_cast<void*>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return false;
-    }
-    segment_ = xcb_generate_id(connection_);
-    xcb_generic_error_t* error =
-        xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment_,
-                                                              static_cast<std::uint32_t>(id), 1));
-    // Once both sides hold it, the segment goes away with the last of them, even after a crash.
-    shmctl(id, IPC_RMID, nullptr);
-    if (error) {
-        std::free(error);
-        shmdt(at);
-        return false;
-    }
-    pixels_ = static_cast<std::uint32_t*>(at);
-    width_ = width;
-    height_ = height;
-    return true;
 }
 
 void X11Presenter::Present(const Surface& surface, const std::vector<Rect>& rects) {
@@ -153,16 +110,24 @@ void X11Presenter::Present(const Surface& surface, const std::vector<Rect>& rect
     // A surface in shared memory goes straight to the server; any other is
     // copied into a shared image of our own first.
     auto* shared = dynamic_cast<SharedPixels*>(surface.Memory());
-    if (!shared && (surface.Width() != width_ || surface.Height() != height_) &&
-        !Allocate(surface.Width(), surface.Height()))
-        return;
-    const std::uint32_t segment = shared ? shared->Segment() : segment_;
+    if (!shared) {
+        if (!copy_ || surface.Width() != width_ || surface.Height() != height_) {
+            copy_.reset();
+            width_ = height_ = 0;
+            copy_ = SharedPixels::Make(connection_, static_cast<std::size_t>(surface.Width()) *
+                                                        static_cast<std::size_t>(surface.Height()));
+            if (!copy_) return;
+            width_ = surface.Width();
+            height_ = surface.Height();
+        }
+    }
+    const std::uint32_t segment = shared ? shared->Segment() : copy_->Segment();
     for (const Rect& r : rects) {
         const Rect area = Intersect(r, surface.Bounds());
         if (area.Empty()) continue;
         if (!shared) {
             for (std::int32_t y = area.Top; y < area.Bottom; ++y)
-                std::memcpy(pixels_ + static_cast<std::size_t>(y) * width_ + area.Left,
+                std::memcpy(copy_->Pixels() + static_cast<std::size_t>(y) * width_ + area.Left,
                             surface.Row(y) + area.Left,
                             sizeof(std::uint32_t) * static_cast<std::size_t>(area.Width()));
         }
@@ -176,4 +141,4 @@ void X11Presenter::Present(const Surface& surface, const std::vector<Rect>& rect
     xcb_flush(connection_);
 }
 
-} // namespace fw::qt
+} // namespace fw::qt::x11

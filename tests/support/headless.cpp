@@ -1,4 +1,4 @@
-#include "framework/headless.h"
+#include "headless.h"
 
 #include "framework/exceptions.h"
 #include "framework/font.h"
@@ -79,9 +79,7 @@ void HeadlessBackend::Wait(MessageLoop& loop, std::optional<Micros> deadline) {
         loop.Terminate();
         return;
     }
-    if (auto* manual = dynamic_cast<ManualClock*>(&loop.GetClock());
-        manual && *deadline > manual->Now())
-        manual->Set(*deadline);
+    loop.GetClock().JumpTo(*deadline);
 }
 
 void HeadlessBackend::RequestTermination() {

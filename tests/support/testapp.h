@@ -2,7 +2,7 @@
 
 #include "app/resources.h"
 #include "framework/application.h"
-#include "framework/headless.h"
+#include "headless.h"
 
 #include <memory>
 #include <string>

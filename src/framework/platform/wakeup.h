@@ -1,0 +1,28 @@
+#pragma once
+
+#include "framework/clock.h"
+
+// A wake-up at a precise moment of the steady clock (SteadyClock), finer than the
+// milliseconds of most toolkits' timers: a timer may tick every millisecond.
+namespace fw::platform {
+
+class PreciseWakeup {
+public:
+    PreciseWakeup();
+    ~PreciseWakeup();
+    PreciseWakeup(const PreciseWakeup&) = delete;
+    PreciseWakeup& operator=(const PreciseWakeup&) = delete;
+
+    // A descriptor that becomes readable at the moment, or -1 when the platform
+    // has no such thing.
+    int Descriptor() const { return fd_; }
+    // Arms it for the moment, replacing any moment armed before.
+    void At(Micros moment);
+    // Takes the wake-up off the descriptor once it has come.
+    void Acknowledge();
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace fw::platform

@@ -1,0 +1,70 @@
+#include "framework/qt/x11/x11window.h"
+
+#include "framework/qt/x11/x11present.h"
+#include "framework/qt/x11/xcbreply.h"
+
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+namespace fw::qt::x11 {
+
+namespace {
+
+xcb_connection_t* Connection() {
+    if (!Active()) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+} // namespace
+
+bool Active() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+std::optional<Rect> WindowRect(std::uint64_t handle) {
+    xcb_connection_t* c = Connection();
+    if (!c || handle == 0 || handle > 0xFFFFFFFFu) return std::nullopt;
+    const auto window = static_cast<xcb_window_t>(handle);
+    const Reply<xcb_get_geometry_reply_t> geo(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    if (!geo) return std::nullopt;
+    const Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, geo->root, 0, 0), nullptr));
+    if (!at) return std::nullopt;
+    const std::int32_t b = geo->border_width;
+    return Rect{at->dst_x - b, at->dst_y - b, at->dst_x + geo->width + b,
+                at->dst_y + geo->height + b};
+}
+
+bool IsDestroyOf(const void* event, std::uint64_t window) {
+    const auto* ev = static_cast<const xcb_generic_event_t*>(event);
+    if ((ev->response_type & 0x7F) != XCB_DESTROY_NOTIFY) return false;
+    return reinterpret_cast<const xcb_destroy_notify_event_t*>(ev)->window == window;
+}
+
+bool DirectPresentation() {
+    static const bool direct = [] {
+        xcb_connection_t* c = Connection();
+        if (!c) return false;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        // The server must take our memory too: one reached over a network may
+        // offer shared memory and still refuse it.
+        return X11Presenter::Create(c, root) != nullptr &&
+               X11Presenter::SharedMemory(c)(1) != nullptr;
+    }();
+    return direct;
+}
+
+PixelAllocator SharedPixelMemory() {
+    if (!DirectPresentation()) return nullptr;
+    return X11Presenter::SharedMemory(Connection());
+}
+
+std::unique_ptr<X11Presenter> CreatePresenter(std::uint64_t window) {
+    return X11Presenter::Create(Connection(), static_cast<std::uint32_t>(window));
+}
+
+} // namespace fw::qt::x11

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "framework/geometry.h"
+#include "framework/surface.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+// What only X11 gives the Qt backend: windows of other programs, their
+// destruction, and pixels shared with the server.
+namespace fw::qt::x11 {
+
+class X11Presenter;
+
+// True when Qt runs on an X server.
+bool Active();
+
+// The outer rectangle, in root coordinates, of a window that may belong to
+// another program; nothing when the server has no such window.
+std::optional<Rect> WindowRect(std::uint64_t window);
+
+// True when a native event Qt hands over says that this window was destroyed.
+bool IsDestroyOf(const void* event, std::uint64_t window);
+
+// Whether windows can put their pixels on the server themselves, through
+// memory it shares with us; asked of the server once.
+bool DirectPresentation();
+// Memory for window surfaces that the server reads directly.
+PixelAllocator SharedPixelMemory();
+// Presents a surface on a window of ours; nothing when it cannot.
+std::unique_ptr<X11Presenter> CreatePresenter(std::uint64_t window);
+
+} // namespace fw::qt::x11
