@@ -1,7 +1,12 @@
 #include "framework/surface.h"
 
+#include "framework/platform/vectorclones.h"
+
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
+#include <utility>
 
 namespace fw {
 
@@ -86,17 +91,58 @@ void Surface::Resize(std::int32_t width, std::int32_t height, Color fill) {
     *this = std::move(next);
 }
 
-std::uint32_t ApplyRop(CopyMode mode, std::uint32_t src, std::uint32_t dst) {
-    switch (mode) {
-    case NOTSRCERASE:
-        return ~(src | dst) & kRgb;
-    case SRCAND:
-        return src & dst;
-    case SRCINVERT:
-        return src ^ dst;
-    default:
-        return src;
+namespace {
+
+// The raster operations, one line each: the code and what the operation makes
+// of a source pixel s and a destination pixel d. Every path that combines
+// pixels takes its formula from here and runs a loop of its own for each line,
+// so that a new operation is one more line.
+struct RasterOp {
+    CopyMode code;
+    std::uint32_t (*apply)(std::uint32_t s, std::uint32_t d);
+};
+constexpr RasterOp kRasterOps[] = {
+    {SRCCOPY, [](std::uint32_t s, std::uint32_t) { return s; }},
+    {NOTSRCERASE, [](std::uint32_t s, std::uint32_t d) { return ~(s | d) & kRgb; }},
+    {SRCAND, [](std::uint32_t s, std::uint32_t d) { return s & d; }},
+    {SRCINVERT, [](std::uint32_t s, std::uint32_t d) { return s ^ d; }},
+};
+
+// A line of the table picked at compile time, so that its formula is inlined
+// into the loop that calls it.
+template <std::size_t I> struct Rop {
+    static constexpr std::uint32_t Apply(std::uint32_t s, std::uint32_t d) {
+        return kRasterOps[I].apply(s, d);
     }
+};
+
+constexpr std::size_t IndexOf(CopyMode code) {
+    std::size_t i = 0;
+    while (kRasterOps[i].code != code)
+        ++i;
+    return i;
+}
+
+// The plain copy: what an unknown code does, and the one operation that never
+// reads the destination, which lets its loops be whole-row copies and compares.
+using Copy = Rop<IndexOf(SRCCOPY)>;
+template <class Op> constexpr bool kIsCopy = std::is_same_v<Op, Copy>;
+
+// Calls f with the Rop whose code is mode, or with the plain copy for a code the
+// table does not have.
+template <class F, std::size_t I = 0> decltype(auto) WithRop(CopyMode mode, F&& f) {
+    if constexpr (I == std::size(kRasterOps)) {
+        return f(Copy{});
+    } else {
+        if (mode == kRasterOps[I].code) return f(Rop<I>{});
+        return WithRop<F, I + 1>(mode, std::forward<F>(f));
+    }
+}
+
+} // namespace
+
+std::uint32_t ApplyRop(CopyMode mode, std::uint32_t src, std::uint32_t dst) {
+    return WithRop(mode, [&](auto op) { return decltype(op)::Apply(src, dst); });
 }
 
 void FillSurface(Surface& s, const Rect& r, Color c) {
@@ -111,14 +157,17 @@ namespace {
 
 // One loop per operation, so that each inner loop is a plain vectorisable pass.
 template <class Op>
-void Blit(Surface& dst, const Surface& src, const Rect& to, std::int32_t sx, std::int32_t sy,
-          Op op) {
+void Blit(Surface& dst, const Surface& src, const Rect& to, std::int32_t sx, std::int32_t sy) {
     const std::int32_t w = to.Width();
     for (std::int32_t y = 0; y < to.Height(); ++y) {
         std::uint32_t* __restrict d = dst.Row(to.Top + y) + to.Left;
         const std::uint32_t* __restrict s = src.Row(sy + y) + sx;
-        for (std::int32_t x = 0; x < w; ++x)
-            d[x] = op(s[x], d[x]);
+        if constexpr (kIsCopy<Op>) {
+            std::memcpy(d, s, sizeof(std::uint32_t) * static_cast<std::size_t>(w));
+        } else {
+            for (std::int32_t x = 0; x < w; ++x)
+                d[x] = Op::Apply(s[x], d[x]);
+        }
     }
 }
 
@@ -181,20 +230,27 @@ Placement Place(const Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, c
     return {to, to.Left - dx, to.Top - dy};
 }
 
-template <class Pixel>
-Rect CopyChangedWith(Surface& dst, const Surface& src, const Placement& p, Pixel pixel) {
-    return ApplyChanged(dst, p.to, [&](std::int32_t y) {
+template <class Op> Rect CopyChangedWith(Surface& dst, const Surface& src, const Placement& p) {
+    const auto rowOp = [&](std::int32_t y) {
         const std::uint32_t* s = src.Row(p.sy + y) + p.sx;
-        return [s, pixel](std::int32_t x, std::uint32_t d) { return pixel(s[x], d); };
-    });
+        return [s](std::int32_t x, std::uint32_t d) { return Op::Apply(s[x], d); };
+    };
+    if constexpr (kIsCopy<Op>) {
+        // A plain copy over what it copied before is the common case (the
+        // photograph, every tick): one fast comparison a row skips it.
+        const auto bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(p.to.Width());
+        return ApplyChanged(dst, p.to, rowOp, [&](std::int32_t y, const std::uint32_t* d) {
+            return std::memcmp(d, src.Row(p.sy + y) + p.sx, bytes) != 0;
+        });
+    } else {
+        return ApplyChanged(dst, p.to, rowOp);
+    }
 }
 
 } // namespace
 
 // The raster operations are the hot loops of the saver: where the processor has
 // wider vectors, the loader picks a copy of them compiled for those.
-#define FW_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-
 FW_VECTOR_CLONES Rect FillChanged(Surface& s, const Rect& r, Color c) {
     const Rect clip = Intersect(r, s.Bounds());
     if (clip.Empty()) return {};
@@ -206,56 +262,16 @@ FW_VECTOR_CLONES Rect FillChanged(Surface& s, const Rect& r, Color c) {
 FW_VECTOR_CLONES Rect CopySurface(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop,
                                   const Surface& src, const Rect& from, CopyMode mode) {
     const Placement p = Place(dst, dstLeft, dstTop, src, from);
-    const Rect& to = p.to;
-    if (to.Empty()) return {};
-    switch (mode) {
-    case NOTSRCERASE:
-        Blit(dst, src, to, p.sx, p.sy,
-             [](std::uint32_t s, std::uint32_t d) { return ~(s | d) & kRgb; });
-        break;
-    case SRCAND:
-        Blit(dst, src, to, p.sx, p.sy, [](std::uint32_t s, std::uint32_t d) { return s & d; });
-        break;
-    case SRCINVERT:
-        Blit(dst, src, to, p.sx, p.sy, [](std::uint32_t s, std::uint32_t d) { return s ^ d; });
-        break;
-    default:
-        for (std::int32_t y = 0; y < to.Height(); ++y) {
-            std::memcpy(dst.Row(to.Top + y) + to.Left, src.Row(p.sy + y) + p.sx,
-                        sizeof(std::uint32_t) * static_cast<std::size_t>(to.Width()));
-        }
-        break;
-    }
-    return to;
+    if (p.to.Empty()) return {};
+    WithRop(mode, [&](auto op) { Blit<decltype(op)>(dst, src, p.to, p.sx, p.sy); });
+    return p.to;
 }
 
 FW_VECTOR_CLONES Rect CopyChanged(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop,
                                   const Surface& src, const Rect& from, CopyMode mode) {
     const Placement p = Place(dst, dstLeft, dstTop, src, from);
     if (p.to.Empty()) return {};
-    switch (mode) {
-    case NOTSRCERASE:
-        return CopyChangedWith(dst, src, p,
-                               [](std::uint32_t s, std::uint32_t d) { return ~(s | d) & kRgb; });
-    case SRCAND:
-        return CopyChangedWith(dst, src, p, [](std::uint32_t s, std::uint32_t d) { return s & d; });
-    case SRCINVERT:
-        return CopyChangedWith(dst, src, p, [](std::uint32_t s, std::uint32_t d) { return s ^ d; });
-    default: {
-        // A plain copy over what it copied before is the common case (the
-        // photograph, every tick): one fast comparison a row skips it.
-        const auto bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(p.to.Width());
-        return ApplyChanged(
-            dst, p.to,
-            [&](std::int32_t y) {
-                const std::uint32_t* s = src.Row(p.sy + y) + p.sx;
-                return [s](std::int32_t x, std::uint32_t) { return s[x]; };
-            },
-            [&](std::int32_t y, const std::uint32_t* d) {
-                return std::memcmp(d, src.Row(p.sy + y) + p.sx, bytes) != 0;
-            });
-    }
-    }
+    return WithRop(mode, [&](auto op) { return CopyChangedWith<decltype(op)>(dst, src, p); });
 }
 
 } // namespace fw

@@ -8,48 +8,114 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <jerror.h>
 #include <jpeglib.h>
+#include <string>
+#include <vector>
 
 namespace {
 
 // --- Raster operations -------------------------------------------------------
 
-struct RopCase {
-    std::uint32_t src, dst, copy, notSrcErase, srcAnd, srcInvert;
+struct Operation {
+    const char* name;
+    fw::CopyMode mode;
 };
+void PrintTo(const Operation& o, std::ostream* os) {
+    *os << o.name;
+}
+
+// What one operation makes of one source pixel over one destination pixel.
+struct RopCase {
+    Operation op;
+    std::uint32_t src, dst, want;
+};
+
+std::string Hex(std::uint32_t v) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(v));
+    return text;
+}
+std::string RowName(const RopCase& c) {
+    return std::string(c.op.name) + "_" + Hex(c.src) + "_on_" + Hex(c.dst);
+}
 void PrintTo(const RopCase& c, std::ostream* os) {
-    *os << std::hex << c.src << "/" << c.dst;
+    *os << RowName(c) << " -> " << Hex(c.want);
+}
+
+// Not a code the platform gives any operation.
+constexpr fw::CopyMode kUnknownCode = 0;
+
+const RopCase kRopCases[] = {
+    {{"SRCCOPY", fw::SRCCOPY}, 0xFFFFFF, 0x000000, 0xFFFFFF},
+    {{"SRCCOPY", fw::SRCCOPY}, 0x000000, 0x000000, 0x000000},
+    {{"SRCCOPY", fw::SRCCOPY}, 0x000000, 0x123456, 0x000000},
+    {{"SRCCOPY", fw::SRCCOPY}, 0xFFFFFF, 0x123456, 0xFFFFFF},
+    {{"SRCCOPY", fw::SRCCOPY}, 0xF0F00F, 0x0FF0F0, 0xF0F00F},
+    {{"SRCCOPY", fw::SRCCOPY}, 0xB61C00, 0x808080, 0xB61C00},
+    // Only the 24 colour bits are inverted: the top byte stays clear.
+    {{"NOTSRCERASE", fw::NOTSRCERASE}, 0xFFFFFF, 0x000000, 0x000000},
+    {{"NOTSRCERASE", fw::NOTSRCERASE}, 0x000000, 0x000000, 0xFFFFFF},
+    {{"NOTSRCERASE", fw::NOTSRCERASE}, 0x000000, 0x123456, 0xEDCBA9},
+    {{"NOTSRCERASE", fw::NOTSRCERASE}, 0xFFFFFF, 0x123456, 0x000000},
+    {{"NOTSRCERASE", fw::NOTSRCERASE}, 0xF0F00F, 0x0FF0F0, 0x000F00},
+    {{"NOTSRCERASE", fw::NOTSRCERASE}, 0xB61C00, 0x808080, 0x49637F},
+    {{"SRCAND", fw::SRCAND}, 0xFFFFFF, 0x000000, 0x000000},
+    {{"SRCAND", fw::SRCAND}, 0x000000, 0x000000, 0x000000},
+    {{"SRCAND", fw::SRCAND}, 0x000000, 0x123456, 0x000000},
+    {{"SRCAND", fw::SRCAND}, 0xFFFFFF, 0x123456, 0x123456},
+    {{"SRCAND", fw::SRCAND}, 0xF0F00F, 0x0FF0F0, 0x00F000},
+    {{"SRCAND", fw::SRCAND}, 0xB61C00, 0x808080, 0x800000},
+    {{"SRCINVERT", fw::SRCINVERT}, 0xFFFFFF, 0x000000, 0xFFFFFF},
+    {{"SRCINVERT", fw::SRCINVERT}, 0x000000, 0x000000, 0x000000},
+    {{"SRCINVERT", fw::SRCINVERT}, 0x000000, 0x123456, 0x123456},
+    {{"SRCINVERT", fw::SRCINVERT}, 0xFFFFFF, 0x123456, 0xEDCBA9},
+    {{"SRCINVERT", fw::SRCINVERT}, 0xF0F00F, 0x0FF0F0, 0xFF00FF},
+    {{"SRCINVERT", fw::SRCINVERT}, 0xB61C00, 0x808080, 0x369C80},
+    // A code nothing knows copies, as it always has.
+    {{"Unknown", kUnknownCode}, 0x000000, 0x123456, 0x000000},
+    {{"Unknown", kUnknownCode}, 0xFFFFFF, 0x123456, 0xFFFFFF},
+    {{"Unknown", kUnknownCode}, 0xB61C00, 0x808080, 0xB61C00},
+};
+
+// Every operation the table has rows for, once each.
+std::vector<Operation> Operations() {
+    std::vector<Operation> ops;
+    for (const RopCase& c : kRopCases) {
+        const bool seen = std::any_of(ops.begin(), ops.end(),
+                                      [&](const Operation& o) { return o.mode == c.op.mode; });
+        if (!seen) ops.push_back(c.op);
+    }
+    return ops;
 }
 
 class RasterOps : public testing::TestWithParam<RopCase> {};
 
-TEST_P(RasterOps, CombineBitByBit) {
-    const auto& c = GetParam();
-    const std::pair<fw::CopyMode, std::uint32_t> expected[] = {{fw::SRCCOPY, c.copy},
-                                                               {fw::NOTSRCERASE, c.notSrcErase},
-                                                               {fw::SRCAND, c.srcAnd},
-                                                               {fw::SRCINVERT, c.srcInvert}};
-    for (auto [mode, want] : expected) {
-        EXPECT_EQ(fw::ApplyRop(mode, c.src, c.dst), want) << std::hex << mode;
-        // The same through a block copy, wide enough for the vectorised loops.
-        fw::Surface src(37, 3, c.src), dst(37, 3, c.dst);
-        fw::CopySurface(dst, 0, 0, src, src.Bounds(), mode);
-        for (std::int32_t y = 0; y < 3; ++y)
-            for (std::int32_t x = 0; x < 37; ++x)
-                ASSERT_EQ(dst.Pixel(x, y), want) << std::hex << mode;
-    }
+TEST_P(RasterOps, OnePixel) {
+    const RopCase& c = GetParam();
+    EXPECT_EQ(fw::ApplyRop(c.op.mode, c.src, c.dst), c.want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RasterOps,
-    testing::Values(RopCase{0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000, 0x000000, 0xFFFFFF},
-                    RopCase{0x000000, 0x000000, 0x000000, 0xFFFFFF, 0x000000, 0x000000},
-                    RopCase{0x000000, 0x123456, 0x000000, 0xEDCBA9, 0x000000, 0x123456},
-                    RopCase{0xFFFFFF, 0x123456, 0xFFFFFF, 0x000000, 0x123456, 0xEDCBA9},
-                    RopCase{0xF0F00F, 0x0FF0F0, 0xF0F00F, 0x000F00, 0x00F000, 0xFF00FF},
-                    RopCase{0xB61C00, 0x808080, 0xB61C00, 0x49637F, 0x800000, 0x369C80}));
+// Through the block copies, on rows wide enough for the vectorised loops and
+// with a tail that is not a whole vector.
+TEST_P(RasterOps, EveryPixelOfABlockCopy) {
+    const RopCase& c = GetParam();
+    const fw::Surface src(37, 3, c.src);
+    fw::Surface plain(37, 3, c.dst), tracked(37, 3, c.dst);
+    EXPECT_EQ(fw::CopySurface(plain, 0, 0, src, src.Bounds(), c.op.mode), plain.Bounds());
+    const fw::Rect changed = fw::CopyChanged(tracked, 0, 0, src, src.Bounds(), c.op.mode);
+    EXPECT_EQ(changed, c.want == c.dst ? fw::Rect{} : tracked.Bounds());
+    for (std::int32_t y = 0; y < 3; ++y)
+        for (std::int32_t x = 0; x < 37; ++x) {
+            ASSERT_EQ(plain.Pixel(x, y), c.want) << x << "," << y;
+            ASSERT_EQ(tracked.Pixel(x, y), c.want) << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RasterOps, testing::ValuesIn(kRopCases),
+                         [](const auto& info) { return RowName(info.param); });
 
 // A copy done one pixel at a time, the slow and obvious way.
 void ReferenceCopy(fw::Surface& dst, std::int32_t dl, std::int32_t dt, const fw::Surface& src,
@@ -174,7 +240,7 @@ TEST(Canvas, RepeatsNothingButRedrawsWhatWasWrittenOver) {
     EXPECT_EQ(s.Pixel(31, 21), 0x3366CCu);
 }
 
-class ChangeTracking : public testing::TestWithParam<fw::CopyMode> {};
+class ChangeTracking : public testing::TestWithParam<Operation> {};
 
 TEST_P(ChangeTracking, WritesWhatAPlainCopyWritesAndFramesEveryChange) {
     // Random-looking pictures with flat stretches, so that some rows change and some do not.
@@ -194,8 +260,9 @@ TEST_P(ChangeTracking, WritesWhatAPlainCopyWritesAndFramesEveryChange) {
         const std::int32_t left = static_cast<std::int32_t>(next() % 60) - 20;
         const std::int32_t top = static_cast<std::int32_t>(next() % 40) - 15;
         fw::Surface plain = before, tracked = before;
-        fw::CopySurface(plain, left, top, src, src.Bounds(), GetParam());
-        const fw::Rect changed = fw::CopyChanged(tracked, left, top, src, src.Bounds(), GetParam());
+        const fw::CopyMode mode = GetParam().mode;
+        fw::CopySurface(plain, left, top, src, src.Bounds(), mode);
+        const fw::Rect changed = fw::CopyChanged(tracked, left, top, src, src.Bounds(), mode);
         for (std::int32_t y = 0; y < 30; ++y)
             for (std::int32_t x = 0; x < 50; ++x) {
                 ASSERT_EQ(tracked.Pixel(x, y), plain.Pixel(x, y)) << trial << ": " << x << "," << y;
@@ -207,8 +274,8 @@ TEST_P(ChangeTracking, WritesWhatAPlainCopyWritesAndFramesEveryChange) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ChangeTracking,
-                         testing::Values(fw::SRCCOPY, fw::SRCINVERT, fw::SRCAND, fw::NOTSRCERASE));
+INSTANTIATE_TEST_SUITE_P(Modes, ChangeTracking, testing::ValuesIn(Operations()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChangeTracking, FillFramesOnlyWhatItChanged) {
     fw::Surface s(40, 40);
