@@ -22,8 +22,8 @@ class Application;
 class Screen {
 public:
     explicit Screen(Backend& backend) : backend_(backend) {}
-    std::int32_t Width() const { return backend_.PrimaryScreenSize().Width; }
-    std::int32_t Height() const { return backend_.PrimaryScreenSize().Height; }
+    std::int32_t Width() const { return backend_.PrimaryScreen().Width(); }
+    std::int32_t Height() const { return backend_.PrimaryScreen().Height(); }
     void SetCursor(fw::Cursor c);
 
 private:

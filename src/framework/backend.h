@@ -2,6 +2,7 @@
 
 #include "framework/clock.h"
 #include "framework/geometry.h"
+#include "framework/placement.h"
 #include "framework/surface.h"
 
 #include <cstdint>
@@ -27,9 +28,9 @@ struct IconImage;
 class NativeWindow {
 public:
     virtual ~NativeWindow() = default;
-    // Shows the window as the form's settings say; the backend reports the client
-    // size it got through Form::NativeResized.
-    virtual void Show() = 0;
+    // Shows the window where the form's placement says; the backend reports the
+    // client size it got through Form::NativeResized.
+    virtual void Show(const Placement& placement) = 0;
     virtual void Hide() = 0;
     virtual void SetCaption(const std::string& caption) = 0;
     virtual void SetClientSize(Size size) = 0;
@@ -53,7 +54,8 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
-    virtual Size PrimaryScreenSize() = 0;
+    // The primary screen, in screen pixels; it need not start at the origin.
+    virtual Rect PrimaryScreen() = 0;
     virtual Point CursorPos() = 0;
     // The application-wide pointer: hidden or the platform's arrow.
     virtual void SetCursorHidden(bool hidden) = 0;

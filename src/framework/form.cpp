@@ -192,12 +192,31 @@ void Form::RunCreateHandler() {
     }
 }
 
+fw::Placement Form::WindowPlacement(const Rect& screen) const {
+    const Size client{ClientWidth(), ClientHeight()};
+    if (parentWindow_ != 0) return {true, Bounds(0, 0, client.Width, client.Height), false};
+    if (State == WindowState::wsMaximized) return {false, screen, Border == BorderStyle::bsNone};
+    Point at{Left(), Top()};
+    switch (WindowPosition) {
+    case Position::poScreenCenter:
+        at = {screen.Left + (screen.Width() - client.Width) / 2,
+              screen.Top + (screen.Height() - client.Height) / 2};
+        break;
+    case Position::poDefault:
+        at = {screen.Left, screen.Top};
+        break;
+    case Position::poDesigned:
+        break;
+    }
+    return {false, Bounds(at.X, at.Y, client.Width, client.Height), false};
+}
+
 void Form::Show() {
     if (shown_) return;
     SetVisible(true);
     if (OnShow) OnShow(this);
     shown_ = true;
-    Native().Show();
+    Native().Show(WindowPlacement(App().GetBackend().PrimaryScreen()));
     InvalidateAll();
     // With no control chosen to start with, the first one in Tab order has the focus.
     if (!active_) {

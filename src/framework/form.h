@@ -71,6 +71,11 @@ public:
     void Perform(Message& m) { WindowProc(m); }
     void Perform(std::uint32_t msg, std::uintptr_t wp = 0, std::intptr_t lp = 0);
 
+    // Where the window goes on this screen, as the form's settings say: inside
+    // its parent window, over the whole screen when maximised, centred, at the
+    // screen's corner, or where the layout put it.
+    fw::Placement WindowPlacement(const Rect& screen) const;
+
     // Closing the main form ends the program; any other form is hidden.
     void Close();
     void Show();

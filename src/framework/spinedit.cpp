@@ -48,7 +48,8 @@ void SpinEdit::DoExit() {
     if (Limited(v) != v) SetValue(v);
 }
 
-bool SpinEdit::AcceptsChar(char ch) {
+bool SpinEdit::Permits(EditAction action, char ch) const {
+    if (action != EditAction::Type) return false;
     const auto c = static_cast<unsigned char>(ch);
     return (ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || (c < 32 && ch != '\r');
 }

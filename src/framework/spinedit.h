@@ -16,8 +16,8 @@ class Timer;
 //  - Leaving the field limits what was typed.
 //  - The arrow keys and the buttons step by Increment; a button held down
 //    repeats after 400 ms, then every 100 ms.
-//  - Typing lets through digits, "+", "-" and control keys; paste and cut do
-//    nothing.
+//  - Typing lets through digits, "+", "-" and control keys; paste, cut and
+//    dropped text do nothing.
 class SpinEdit : public WinControl {
 public:
     SpinEdit(Application& app, Component* owner, std::string name = {});
@@ -37,8 +37,11 @@ public:
     void Step(int direction);
     void DoExit() override;
 
-    // What typing may put into the field.
-    static bool AcceptsChar(char ch);
+    // What the user may do to the field's text, besides stepping: type a
+    // character (digits, "+", "-" and control keys get through), paste, cut, or
+    // drop text on it. The backend asks before it lets any of these happen.
+    enum class EditAction { Type, Paste, Cut, Drop };
+    bool Permits(EditAction action, char ch = 0) const;
 
     // What the platform reports of the user.
     void UserEdited(std::string text);

@@ -21,15 +21,11 @@ HeadlessWindow::~HeadlessWindow() {
     std::erase(backend_.windows, this);
 }
 
-void HeadlessWindow::Show() {
+void HeadlessWindow::Show(const Placement& placement) {
     visible = true;
-    if (parent == 0 && form.State == WindowState::wsMaximized) {
-        origin = {0, 0};
-        client = backend_.screen;
-    } else if (parent == 0 && form.WindowPosition == Position::poScreenCenter) {
-        origin = {(backend_.screen.Width - client.Width) / 2,
-                  (backend_.screen.Height - client.Height) / 2};
-    }
+    origin = {placement.Client.Left, placement.Client.Top};
+    client = {placement.Client.Width(), placement.Client.Height()};
+    fullScreen = placement.FullScreen;
     form.NativeResized(client);
 }
 

@@ -43,7 +43,7 @@ public:
     HeadlessWindow(HeadlessBackend& backend, Form& form);
     ~HeadlessWindow() override;
 
-    void Show() override;
+    void Show(const Placement& placement) override;
     void Hide() override { visible = false; }
     void SetCaption(const std::string& c) override { caption = c; }
     void SetClientSize(Size size) override { client = size; }
@@ -58,6 +58,7 @@ public:
     std::uint64_t parent;
     bool visible = false;
     bool broughtToFront = false;
+    bool fullScreen = false;
     std::string caption;
     Size client;
     Point origin;
@@ -77,7 +78,9 @@ class HeadlessBackend final : public Backend {
 public:
     explicit HeadlessBackend(Size screen = {1024, 768}) : screen(screen) {}
 
-    Size PrimaryScreenSize() override { return screen; }
+    Rect PrimaryScreen() override {
+        return Bounds(screenOrigin.X, screenOrigin.Y, screen.Width, screen.Height);
+    }
     Point CursorPos() override { return cursor; }
     void SetCursorHidden(bool hidden) override { cursorHidden = hidden; }
     Color SystemColor(Color c) override;
@@ -101,6 +104,7 @@ public:
     void RequestTermination();
 
     Size screen;
+    Point screenOrigin; // of the primary screen
     Point cursor;
     bool cursorHidden = false;
     Size iconSize;

@@ -1,8 +1,8 @@
-#include "framework/label.h"
-#include "framework/spinedit.h"
 #include "framework/button.h"
 #include "framework/checkbox.h"
 #include "framework/groupbox.h"
+#include "framework/label.h"
+#include "framework/spinedit.h"
 #include "settings/settings.h"
 #include "testapp.h"
 #include "testutil.h"
@@ -144,11 +144,16 @@ TEST_F(Spin, ReadOnlyBeepsInsteadOfStepping) {
     EXPECT_EQ(app.backend.beeps, 1);
 }
 
-TEST(SpinFilter, LetsThroughDigitsSignsAndControlKeys) {
+TEST(SpinFilter, LetsThroughDigitsSignsAndControlKeysButNoPasteCutOrDrop) {
+    TestApp app;
+    fw::SpinEdit spin(*app, nullptr);
+    using Action = fw::SpinEdit::EditAction;
     for (char c : std::string("0123456789+-\b\x03\x16\x18"))
-        EXPECT_TRUE(fw::SpinEdit::AcceptsChar(c)) << int(c);
+        EXPECT_TRUE(spin.Permits(Action::Type, c)) << int(c);
     for (char c : std::string("aZ .,$xe\r"))
-        EXPECT_FALSE(fw::SpinEdit::AcceptsChar(c)) << c;
+        EXPECT_FALSE(spin.Permits(Action::Type, c)) << c;
+    for (Action a : {Action::Paste, Action::Cut, Action::Drop})
+        EXPECT_FALSE(spin.Permits(a)) << static_cast<int>(a);
 }
 
 // --- The dialog ------------------------------------------------------------------

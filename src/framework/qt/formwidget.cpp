@@ -9,13 +9,11 @@
 #include "framework/qt/x11/x11window.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QWindow>
 
 namespace fw::qt {
@@ -141,48 +139,38 @@ void QtWindow::ApplyStyle() {
     widget_->setWindowTitle(QString::fromStdString(form_.Caption));
 }
 
-void QtWindow::Show() {
+void QtWindow::Show(const Placement& placement) {
     ApplyStyle();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    if (form_.ParentWindow() != 0) {
-        Embed();
-    } else if (form_.State == WindowState::wsMaximized) {
+    const Rect& r = placement.Client;
+    const QRect client(r.Left, r.Top, r.Width(), r.Height());
+    if (placement.Child) {
+        Embed(placement);
+    } else if (placement.FullScreen) {
         // A bare X server has no window manager to maximise for us: cover the
         // primary screen ourselves, then ask for full screen.
-        widget_->setGeometry(screen);
+        widget_->setGeometry(client);
         widget_->showFullScreen();
     } else {
-        const QSize client(form_.ClientWidth(), form_.ClientHeight());
         if (form_.Border != BorderStyle::bsSizeable)
-            widget_->setFixedSize(client);
+            widget_->setFixedSize(client.size());
         else
-            widget_->resize(client);
-        switch (form_.WindowPosition) {
-        case Position::poScreenCenter:
-            widget_->move(screen.x() + (screen.width() - client.width()) / 2,
-                          screen.y() + (screen.height() - client.height()) / 2);
-            break;
-        case Position::poDefault:
-            widget_->move(screen.topLeft());
-            break;
-        case Position::poDesigned:
-            widget_->move(form_.Left(), form_.Top());
-            break;
-        }
+            widget_->resize(client.size());
+        widget_->move(client.topLeft());
         widget_->show();
     }
     if (activateOnShow_) BringToFront();
     form_.NativeResized({widget_->width(), widget_->height()});
 }
 
-void QtWindow::Embed() {
+void QtWindow::Embed(const Placement& placement) {
     // Made a child of a window of another program: no frame, at its origin.
+    const Rect& r = placement.Client;
     widget_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    widget_->resize(form_.ClientWidth(), form_.ClientHeight());
+    widget_->resize(r.Width(), r.Height());
     widget_->winId();
     if (QWindow* host = QWindow::fromWinId(static_cast<WId>(form_.ParentWindow())))
         widget_->windowHandle()->setParent(host);
-    widget_->move(0, 0);
+    widget_->move(r.Left, r.Top);
     widget_->show();
 }
 

@@ -54,7 +54,7 @@ public:
     QtWindow(Form& form, MessageLoop& loop);
     ~QtWindow() override;
 
-    void Show() override;
+    void Show(const Placement& placement) override;
     void Hide() override;
     void SetCaption(const std::string& caption) override;
     void SetClientSize(Size size) override;
@@ -66,7 +66,7 @@ public:
 
 private:
     void ApplyStyle();
-    void Embed();
+    void Embed(const Placement& placement);
 
     Form& form_;
     MessageLoop& loop_;

@@ -198,21 +198,24 @@ public:
     }
 };
 
-// The edit field of a spin edit: typing goes through the control's filter, the
-// arrow keys step, paste and cut do nothing.
+// The edit field of a spin edit: what the user does to its text is put to the
+// control, which decides; the arrow keys step.
 class SpinFilter final : public QObject {
 public:
-    explicit SpinFilter(std::function<void(int)> arrow) : arrow_(std::move(arrow)) {}
+    SpinFilter(const SpinEdit& spin, std::function<void(int)> arrow)
+        : spin_(spin), arrow_(std::move(arrow)) {}
     bool eventFilter(QObject*, QEvent* e) override {
+        using Action = SpinEdit::EditAction;
         if (e->type() == QEvent::MouseButtonPress &&
             static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton)
-            return true; // X11 pastes the selection with the middle button
+            return !spin_.Permits(Action::Paste); // X11 pastes the selection so
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->matches(QKeySequence::Paste) || k->matches(QKeySequence::Cut) ||
-            ((k->modifiers() & Qt::ShiftModifier) &&
-             (k->key() == Qt::Key_Insert || k->key() == Qt::Key_Delete)))
-            return true;
+        const bool shifted = k->modifiers() & Qt::ShiftModifier;
+        if (k->matches(QKeySequence::Paste) || (shifted && k->key() == Qt::Key_Insert))
+            return !spin_.Permits(Action::Paste);
+        if (k->matches(QKeySequence::Cut) || (shifted && k->key() == Qt::Key_Delete))
+            return !spin_.Permits(Action::Cut);
         if (e->type() != QEvent::KeyPress) return false;
         if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
             arrow_(k->key() == Qt::Key_Up ? 1 : -1);
@@ -220,26 +223,27 @@ public:
         }
         const QByteArray text = k->text().toUtf8();
         if (!text.isEmpty() && text != "\x7f") {
-            if (text.size() != 1 || !SpinEdit::AcceptsChar(text[0])) return true;
+            if (text.size() != 1 || !spin_.Permits(Action::Type, text[0])) return true;
         }
         return false;
     }
 
 private:
+    const SpinEdit& spin_;
     std::function<void(int)> arrow_;
 };
 
 class SpinEditControl final : public QtControl {
 public:
     SpinEditControl(SpinEdit& control, QWidget* parent, MessageLoop& loop)
-        : QtControl(new QLineEdit(parent), control, loop), filter_([this](int direction) {
+        : QtControl(new QLineEdit(parent), control, loop), filter_(control, [this](int direction) {
               Post([direction](WinControl& c) {
                   static_cast<SpinEdit&>(c).UserArrowKey(direction);
               });
           }) {
         auto* edit = static_cast<QLineEdit*>(widget_.data());
         edit->setContextMenuPolicy(Qt::NoContextMenu);
-        edit->setAcceptDrops(false);
+        edit->setAcceptDrops(control.Permits(SpinEdit::EditAction::Drop));
         edit->setDragEnabled(false);
         edit->installEventFilter(&filter_);
         WatchFocus(edit);

@@ -72,9 +72,9 @@ void QtBackend::OnSignal() {
     if (terminate_) terminate_();
 }
 
-Size QtBackend::PrimaryScreenSize() {
-    const QSize s = QGuiApplication::primaryScreen()->geometry().size();
-    return {s.width(), s.height()};
+Rect QtBackend::PrimaryScreen() {
+    const QRect s = QGuiApplication::primaryScreen()->geometry();
+    return Bounds(s.x(), s.y(), s.width(), s.height());
 }
 
 Point QtBackend::CursorPos() {

@@ -16,7 +16,7 @@ public:
     explicit QtBackend(const char* programName);
     ~QtBackend() override;
 
-    Size PrimaryScreenSize() override;
+    Rect PrimaryScreen() override;
     Point CursorPos() override;
     void SetCursorHidden(bool hidden) override;
     Color SystemColor(Color c) override;
