@@ -1,11 +1,11 @@
 #include "saver/mainform.h"
 
-#include "app/settingsfile.h"
 #include "framework/application.h"
 #include "framework/image.h"
 #include "framework/label.h"
 #include "framework/timer.h"
 #include "saver/saverrandom.h"
+#include "settingsfile/settingsfile.h"
 
 TSaverState SaverState;
 TMain* Main = nullptr;
@@ -84,28 +84,19 @@ void TMain::FormCreate(fw::Component*) {
 }
 
 void TMain::ReadSettings() {
-    using namespace settings_file;
-    fw::IniFile ini(SettingsFile(App())); // released, and so flushed, however this ends
-    if (!fw::FileExists(ini.FileName())) WriteDefaultSettings(ini);
-
-    if (ini.ReadInteger(kMouse, kTrack, kDefaultTrack) == 1) SaverState.TrackMouse = true;
-    SaverState.MouseSensitivity =
-        std::min(ini.ReadInteger(kMouse, kSensitivity, kDefaultSensitivity), 200);
-    if (LogoShowIsOn(ini.ReadString(kLogo, kShow, kDefaultLogoShowText)))
-        SaverState.ShowLogo = true;
+    const SettingsValues v = LoadSettings(App());
+    if (v.Track == 1) SaverState.TrackMouse = true;
+    SaverState.MouseSensitivity = std::min(v.Sensitivity, 200);
+    if (v.LogoShow == 1) SaverState.ShowLogo = true;
     logoHidden_ = !SaverState.ShowLogo;
     // A setting goes into an interval bit for bit: -1 is 4294967295 ms, not a fast timer.
-    Timer1->SetInterval(
-        static_cast<std::uint32_t>(ini.ReadInteger(kLogo, kSpeed, kDefaultLogoSpeed)));
-    if (ini.ReadInteger(kPicture, kShow, kDefaultPictureShow) >= 1) SaverState.ShowPicture = true;
-    Timer2->SetInterval(
-        static_cast<std::uint32_t>(ini.ReadInteger(kPicture, kSpeed, kDefaultPictureSpeed)));
+    Timer1->SetInterval(static_cast<std::uint32_t>(v.LogoSpeed));
+    if (v.PictureShow >= 1) SaverState.ShowPicture = true;
+    Timer2->SetInterval(static_cast<std::uint32_t>(v.PictureSpeed));
     if (Timer2->Interval() < 1000) Timer2->SetInterval(1000);
-    if (ini.ReadInteger(kText, kShow, kDefaultTextShow) >= 1) SaverState.ShowText = true;
-    Timer3->SetInterval(
-        static_cast<std::uint32_t>(ini.ReadInteger(kText, kSpeed, kDefaultTextSpeed)));
+    if (v.TextShow >= 1) SaverState.ShowText = true;
+    Timer3->SetInterval(static_cast<std::uint32_t>(v.TextSpeed));
     if (Timer3->Interval() < 200) Timer3->SetInterval(200);
-    ini.UpdateFile();
 }
 
 void TMain::FormShow(fw::Component*) {

@@ -1,12 +1,12 @@
 #include "settings/settings.h"
 
-#include "app/settingsfile.h"
 #include "framework/application.h"
-#include "framework/label.h"
-#include "framework/spinedit.h"
 #include "framework/button.h"
 #include "framework/checkbox.h"
 #include "framework/groupbox.h"
+#include "framework/label.h"
+#include "framework/spinedit.h"
+#include "settingsfile/settingsfile.h"
 
 TSets* Sets = nullptr;
 
@@ -113,41 +113,35 @@ TSets::TSets(fw::Application& app) : fw::Form(app, "Sets") {
 }
 
 void TSets::FormCreate(fw::Component*) {
-    using namespace settings_file;
-    fw::IniFile ini(SettingsFile(App())); // released, and so flushed, however this ends
-    if (!fw::FileExists(ini.FileName())) WriteDefaultSettings(ini);
-    if (ini.ReadInteger(kMouse, kTrack, kDefaultTrack) == 1) MseTrckBox->SetChecked(true);
-    MouseSens->SetValue(ini.ReadInteger(kMouse, kSensitivity, kDefaultSensitivity));
+    ShowValues(LoadSettings(App()));
+}
+
+void TSets::ShowValues(const SettingsValues& v) {
+    if (v.Track == 1) MseTrckBox->SetChecked(true);
+    MouseSens->SetValue(v.Sensitivity);
     if (MouseSens->Value() > 100) MouseSens->SetValue(100);
-    if (LogoShowIsOn(ini.ReadString(kLogo, kShow, kDefaultLogoShowText))) LogoBox->SetChecked(true);
-    LogoSpd->SetValue(ini.ReadInteger(kLogo, kSpeed, kDefaultLogoSpeed));
-    if (ini.ReadInteger(kPicture, kShow, kDefaultPictureShow) >= 1) PicBox->SetChecked(true);
-    PicSpd->SetValue(ini.ReadInteger(kPicture, kSpeed, kDefaultPictureSpeed) / 1000);
+    if (v.LogoShow == 1) LogoBox->SetChecked(true);
+    LogoSpd->SetValue(v.LogoSpeed);
+    if (v.PictureShow >= 1) PicBox->SetChecked(true);
+    // The picture's speed is stored in milliseconds and shown in whole seconds.
+    PicSpd->SetValue(v.PictureSpeed / 1000);
     if (PicSpd->Value() < 1) PicSpd->SetValue(1);
-    if (ini.ReadInteger(kText, kShow, kDefaultTextShow) >= 1) TextBox->SetChecked(true);
-    TextSpd->SetValue(ini.ReadInteger(kText, kSpeed, kDefaultTextSpeed));
+    if (v.TextShow >= 1) TextBox->SetChecked(true);
+    TextSpd->SetValue(v.TextSpeed);
     if (TextSpd->Value() < 25) TextSpd->SetValue(25);
-    ini.UpdateFile();
 }
 
 void TSets::closebuttonClick(fw::Component*) {
-    using namespace settings_file;
-    {
-        fw::IniFile ini(SettingsFile(App()));
-        // A file that went away while the dialog was open is not made again.
-        if (fw::FileExists(ini.FileName())) {
-            ini.WriteInteger(kMouse, kTrack, MseTrckBox->Checked() ? 1 : 0);
-            ini.WriteInteger(kMouse, kSensitivity, MouseSens->Value());
-            ini.WriteInteger(kLogo, kShow, LogoBox->Checked() ? 1 : 0);
-            ini.WriteInteger(kLogo, kSpeed, LogoSpd->Value());
-            ini.WriteInteger(kPicture, kShow, PicBox->Checked() ? 1 : 0);
-            ini.WriteInteger(kPicture, kSpeed,
-                             static_cast<std::int32_t>(std::int64_t{PicSpd->Value()} * 1000));
-            ini.WriteInteger(kText, kShow, TextBox->Checked() ? 1 : 0);
-            ini.WriteInteger(kText, kSpeed, TextSpd->Value());
-            ini.UpdateFile();
-        }
-    }
+    SettingsValues v;
+    v.Track = MseTrckBox->Checked() ? 1 : 0;
+    v.Sensitivity = MouseSens->Value();
+    v.LogoShow = LogoBox->Checked() ? 1 : 0;
+    v.LogoSpeed = LogoSpd->Value();
+    v.PictureShow = PicBox->Checked() ? 1 : 0;
+    v.PictureSpeed = static_cast<std::int32_t>(std::int64_t{PicSpd->Value()} * 1000);
+    v.TextShow = TextBox->Checked() ? 1 : 0;
+    v.TextSpeed = TextSpd->Value();
+    StoreSettings(App(), v);
     Close();
 }
 
@@ -156,12 +150,13 @@ void TSets::CancBtnClick(fw::Component*) {
 }
 
 void TSets::DefBtnClick(fw::Component*) {
-    MseTrckBox->SetChecked(true);
-    MouseSens->SetValue(1);
-    LogoBox->SetChecked(true);
-    LogoSpd->SetValue(25);
-    PicBox->SetChecked(true);
-    PicSpd->SetValue(10);
-    TextBox->SetChecked(true);
-    TextSpd->SetValue(1000);
+    const SettingsValues d;
+    MseTrckBox->SetChecked(d.Track == 1);
+    MouseSens->SetValue(d.Sensitivity);
+    LogoBox->SetChecked(d.LogoShow == 1);
+    LogoSpd->SetValue(d.LogoSpeed);
+    PicBox->SetChecked(d.PictureShow >= 1);
+    PicSpd->SetValue(d.PictureSpeed / 1000);
+    TextBox->SetChecked(d.TextShow >= 1);
+    TextSpd->SetValue(d.TextSpeed);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/form.h"
+#include "settingsfile/settingsfile.h"
 
 namespace fw {
 class Application;
@@ -41,6 +42,9 @@ public:
     void closebuttonClick(fw::Component* Sender);
     void CancBtnClick(fw::Component* Sender);
     void DefBtnClick(fw::Component* Sender);
+
+private:
+    void ShowValues(const SettingsValues& values);
 };
 
 extern TSets* Sets;

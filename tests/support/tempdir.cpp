@@ -17,6 +17,11 @@ TempDir::TempDir(const std::string& prefix) {
         std::error_code ec;
         if (fs::create_directory(candidate, ec)) {
             path_ = candidate;
+            // Open to other users, as tests that drop their privileges need.
+            fs::permissions(path_,
+                            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec,
+                            ec);
             return;
         }
     }

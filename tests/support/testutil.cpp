@@ -1,5 +1,6 @@
 #include "testutil.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -7,6 +8,30 @@
 #include <unistd.h>
 
 namespace testutil {
+
+namespace {
+
+void SetEnv(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value ? value : "");
+#else
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+#endif
+}
+
+} // namespace
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    SetEnv(name, value);
+}
+
+ScopedEnv::~ScopedEnv() {
+    SetEnv(name_.c_str(), old_ ? old_->c_str() : nullptr);
+}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -3,9 +3,23 @@
 #include "tempdir.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace testutil {
+
+// Sets an environment variable (nullptr: removes it) for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);

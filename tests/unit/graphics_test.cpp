@@ -1,8 +1,8 @@
-#include "framework/exceptions.h"
 #include "framework/bitmap.h"
+#include "framework/exceptions.h"
+#include "framework/image.h"
 #include "framework/jpegimage.h"
 #include "framework/picture.h"
-#include "framework/image.h"
 #include "framework/surface.h"
 #include "testapp.h"
 

@@ -1,9 +1,9 @@
-#include "app/settingsfile.h"
 #include "framework/image.h"
 #include "framework/label.h"
 #include "framework/timer.h"
 #include "saver/mainform.h"
 #include "saver/saverrandom.h"
+#include "settingsfile/settingsfile.h"
 #include "testapp.h"
 #include "testutil.h"
 
@@ -27,9 +27,9 @@ protected:
                fw::Point cursor = {500, 400}) {
         SaverState = TSaverState{};
         Main = nullptr;
-        if (ini) testutil::WriteFile(dir / "brindlemoor.ini", *ini);
         app =
             std::make_unique<TestApp>(dir / "brindlemoor", std::vector<std::string>{"/s"}, screen);
+        if (ini) testutil::WriteFile(path(), *ini);
         app->backend.cursor = cursor;
         CaptureStartState(**app);
         (*app)->SetTitle("Brindlemoor");
@@ -39,6 +39,7 @@ protected:
         Loop().ProcessPending();
     }
     fw::MessageLoop& Loop() { return (*app)->Loop(); }
+    std::string path() { return SettingsFile(**app); }
     const fw::Surface& Screen() { return Main->GetSurface(); }
     const fw::Surface& Logo() { return Main->Image1->Picture().Bitmap().GetSurface(); }
     const fw::Surface& Photo() { return Main->Image2->Picture().Bitmap().GetSurface(); }
@@ -55,7 +56,8 @@ protected:
 
 TEST_F(Saver, WithoutASettingsFileWritesTheDefaultsAndRunsOnThem) {
     Start({1024, 768}, std::nullopt, {20, 30});
-    EXPECT_EQ(testutil::ReadFile(dir / "brindlemoor.ini"), kDefaults);
+    EXPECT_EQ(path(), dir / "brindlemoor.ini");
+    EXPECT_EQ(testutil::ReadFile(path()), kDefaults);
     EXPECT_EQ(Main->Timer1->Interval(), 25u);
     EXPECT_EQ(Main->Timer2->Interval(), 10000u);
     EXPECT_EQ(Main->Timer3->Interval(), 1000u);
@@ -227,10 +229,14 @@ TEST_F(Saver, UnwritableFolderLeavesTheStateAsItWasBeforeTheReads) {
         out += "|shown " + std::to_string(Main->Shown());
         Loop().Advance(25); // the logo, at least, still bounces
         out += "|logo drawn " + std::to_string(Screen().Pixel(3, 2) == 0xFFFFFF);
-        return out;
+        return path() + "|" + out;
     });
-    EXPECT_EQ(result, "Brindlemoor|Unable to write to " + (dir / "brindlemoor.ini") +
-                          ".|0000|1|25,10000,1000|label 1|picture 0|logo 693x106|cursor 1|shown 1|logo drawn 1");
+    // Neither the program's folder nor the user's own settings folder in it can be written.
+    const std::string own = dir / "user-config/brindlemoor/brindlemoor.ini";
+    EXPECT_EQ(
+        result,
+        own + "|Brindlemoor|Unable to write to " + own +
+            ".|0000|1|25,10000,1000|label 1|picture 0|logo 693x106|cursor 1|shown 1|logo drawn 1");
     EXPECT_FALSE(testutil::Exists(dir / "brindlemoor.ini"));
 }
 
@@ -535,7 +541,7 @@ TEST_F(Saver, WithTrackingOffNoMoveEndsItButACharacterDoes) {
     EXPECT_FALSE((*app)->Terminated());
     Main->Perform(fw::WM_CHAR, 'a');
     EXPECT_TRUE((*app)->Terminated());
-    EXPECT_EQ(testutil::ReadFile(dir / "brindlemoor.ini"), ini); // nothing written on the way out
+    EXPECT_EQ(testutil::ReadFile(path()), ini); // nothing written on the way out
 }
 
 struct KeyCase {

@@ -4,6 +4,7 @@
 #include "framework/label.h"
 #include "framework/spinedit.h"
 #include "settings/settings.h"
+#include "settingsfile/settingsfile.h"
 #include "testapp.h"
 #include "testutil.h"
 
@@ -162,15 +163,15 @@ class Dialog : public testing::Test {
 protected:
     void Open(std::optional<std::string> ini = kDefaults) {
         Sets = nullptr;
-        if (ini) WriteFile(path(), *ini);
         app = std::make_unique<TestApp>(dir / "brindlemoor", std::vector<std::string>{"/c"});
+        if (ini) WriteFile(path(), *ini);
         (*app)->SetTitle("Brindlemoor");
         (*app)->CreateForm(Sets);
         ASSERT_NE(Sets, nullptr);
         Sets->Show();
         (*app)->Loop().ProcessPending();
     }
-    std::string path() const { return dir / "brindlemoor.ini"; }
+    std::string path() const { return SettingsFile(**app); }
     std::vector<std::string> Shown() {
         return {std::to_string(Sets->MseTrckBox->Checked()), Sets->MouseSens->Text(),
                 std::to_string(Sets->LogoBox->Checked()),    Sets->LogoSpd->Text(),
@@ -379,14 +380,15 @@ TEST_F(Dialog, RefusedWriteShowsTheErrorAndStaysOpen) {
             // Through the loop, as a real click comes: its error is shown there.
             (*app)->Loop().Post([] { Sets->closebutton->UserClicked(); });
             (*app)->Loop().ProcessPending();
-            std::string out = Closed() ? "closed" : "open";
+            std::string out = path() + "|" + (Closed() ? "closed" : "open");
             for (const auto& b : app->box.shown)
                 out += "|" + b.Caption + "|" + b.Text;
             return out;
         },
         {dir.path()});
-    EXPECT_EQ(result, "open|Brindlemoor|Unable to write to " + path() + ".");
-    EXPECT_EQ(ReadFile(path()), kDefaults);
+    const std::string file = dir / "brindlemoor.ini";
+    EXPECT_EQ(result, file + "|open|Brindlemoor|Unable to write to " + file + ".");
+    EXPECT_EQ(ReadFile(file), kDefaults);
 }
 
 TEST_F(Dialog, UnwritableFolderAtFirstOpeningShowsTheErrorAndTheInitialState) {
@@ -401,9 +403,10 @@ TEST_F(Dialog, UnwritableFolderAtFirstOpeningShowsTheErrorAndTheInitialState) {
         // A later OK writes nothing and closes.
         Sets->closebutton->UserClicked();
         out += Closed() ? "closed" : "open";
-        return out;
+        return path() + "|" + out;
     });
-    EXPECT_EQ(result, "Unable to write to " + path() + ".|0,0,0,0,0,0,0,0,closed");
+    const std::string own = dir / "user-config/brindlemoor/brindlemoor.ini";
+    EXPECT_EQ(result, own + "|Unable to write to " + own + ".|0,0,0,0,0,0,0,0,closed");
 }
 
 } // namespace

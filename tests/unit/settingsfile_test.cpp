@@ -1,8 +1,11 @@
-#include "app/settingsfile.h"
+#include "framework/inifile.h"
+#include "settingsfile/settingsfile.h"
 #include "testapp.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -10,12 +13,84 @@ using testutil::ReadFile;
 using testutil::TempDir;
 using testutil::WriteFile;
 
-TEST(SettingsFile, LiesBesideTheProgram) {
-    testutil::TestApp app("/opt/brindlemoor/bin/brindlemoor");
-    EXPECT_EQ(SettingsFile(*app), "/opt/brindlemoor/bin/brindlemoor.ini");
-    testutil::TestApp scr("/opt/v1.5/brindlemoor.scr");
-    EXPECT_EQ(SettingsFile(*scr), "/opt/v1.5/brindlemoor.ini");
+TEST(SettingsFile, LiesBesideAProgramInAFolderTheUserCanWrite) {
+    TempDir dir;
+    testutil::TestApp app(dir / "brindlemoor");
+    EXPECT_EQ(SettingsFile(*app), dir / "brindlemoor.ini");
+    testutil::TestApp scr(dir / "brindlemoor.scr");
+    EXPECT_EQ(SettingsFile(*scr), dir / "brindlemoor.ini");
 }
+
+TEST(SettingsFile, IsTheUsersOwnForAProgramInstalledForEveryone) {
+    testutil::TestApp app("/usr/bin/brindlemoor");
+    const testutil::ScopedEnv config("XDG_CONFIG_HOME", "/home/u/.conf");
+    EXPECT_EQ(SettingsFile(*app), "/home/u/.conf/brindlemoor/brindlemoor.ini");
+    EXPECT_EQ(SettingsBesideProgram(*app), "/usr/bin/brindlemoor.ini");
+}
+
+TEST(SettingsFile, UsersOwnFolderIsUnderHomeWithoutAnAbsoluteConfigHome) {
+    testutil::TestApp app("/usr/libexec/xscreensaver/brindlemoor");
+    const testutil::ScopedEnv home("HOME", "/home/u");
+    for (const char* xdg : {static_cast<const char*>(nullptr), "", "relative/config"}) {
+        const testutil::ScopedEnv config("XDG_CONFIG_HOME", xdg);
+        EXPECT_EQ(SettingsFile(*app), "/home/u/.config/brindlemoor/brindlemoor.ini")
+            << (xdg ? xdg : "(unset)");
+    }
+}
+
+TEST(SettingsFile, IsTheUsersOwnWhenTheProgramsFolderIsClosedToThem) {
+    TempDir dir;
+    const std::string result = testutil::WithoutPrivileges([&] {
+        testutil::TestApp app(dir / "brindlemoor");
+        return SettingsFile(*app);
+    });
+    EXPECT_EQ(result, dir / "user-config/brindlemoor/brindlemoor.ini");
+}
+
+struct OwnFileCase {
+    const char* name;
+    const char* beside; // what an administrator put beside the program; nullptr: nothing
+    const char* made;   // what the user's own file starts as
+};
+void PrintTo(const OwnFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UsersOwnFile : public testing::TestWithParam<OwnFileCase> {};
+
+TEST_P(UsersOwnFile, IsMadeInItsNewFolderFromTheFileBesideTheProgramOrTheDefaults) {
+    TempDir dir;
+    if (GetParam().beside) WriteFile(dir / "brindlemoor.ini", GetParam().beside);
+    // The user may write in the folder that holds their settings folder, not in the program's.
+    std::filesystem::create_directory(dir / "user-config");
+    const std::string result = testutil::WithoutPrivileges(
+        [&] {
+            testutil::TestApp app(dir / "brindlemoor");
+            if (SettingsFile(*app) != dir / "user-config/brindlemoor/brindlemoor.ini")
+                return "elsewhere: " + SettingsFile(*app);
+            const SettingsValues v = LoadSettings(*app);
+            return std::to_string(v.Sensitivity) + "|" + ReadFile(SettingsFile(*app));
+        },
+        {dir / "user-config"});
+    EXPECT_EQ(result, GetParam().made);
+    if (GetParam().beside) {
+        EXPECT_EQ(ReadFile(dir / "brindlemoor.ini"), GetParam().beside);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UsersOwnFile,
+    testing::Values(
+        OwnFileCase{"Defaults", nullptr,
+                    "1|[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\n"
+                    "Speed=25\n[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n"
+                    "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n"},
+        OwnFileCase{"AdministratorsValues",
+                    "[mouse settings]\nSensitivity=0x10\n[BM LOGO SETTINGS]\nShow=no\n",
+                    "16|[MOUSE SETTINGS]\nTrack=1\nSensitivity=16\n[BM LOGO SETTINGS]\nShow=1\n"
+                    "Speed=25\n[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n"
+                    "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(SettingsFile, DefaultsMakeANewFileInOrder) {
     TempDir dir;
