@@ -86,25 +86,19 @@ void Control::SetVisible(bool visible) {
 
 void Control::ApplyAnchors(std::int32_t dw, std::int32_t dh) {
     if (dw == 0 && dh == 0) return;
+    // Anchored to the far edge, a child follows it: stretched when anchored to the
+    // near edge too, else moved.
+    const auto follow = [](std::int32_t& nearEdge, std::int32_t& farEdge, bool nearAnchor,
+                           bool farAnchor, std::int32_t d) {
+        if (!farAnchor) return;
+        if (!nearAnchor) nearEdge += d;
+        farEdge += d;
+    };
     for (Control* c : children_) {
         Rect r = c->bounds_;
         const Anchors a = c->anchors_;
-        if (a & akRight) {
-            if (a & akLeft)
-                r.Right += dw;
-            else {
-                r.Left += dw;
-                r.Right += dw;
-            }
-        }
-        if (a & akBottom) {
-            if (a & akTop)
-                r.Bottom += dh;
-            else {
-                r.Top += dh;
-                r.Bottom += dh;
-            }
-        }
+        follow(r.Left, r.Right, a & akLeft, a & akRight, dw);
+        follow(r.Top, r.Bottom, a & akTop, a & akBottom, dh);
         if (!(r == c->bounds_)) c->SetBounds(r.Left, r.Top, r.Width(), r.Height());
     }
 }

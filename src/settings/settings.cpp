@@ -49,53 +49,52 @@ TSets::TSets(fw::Application& app) : fw::Form(app, "Sets") {
         b->SetAnchors(anchors);
         return b;
     };
-    const auto group = [&](const char* name, std::int32_t top, const char* caption, int tab) {
-        auto* g = Place<fw::GroupBox>(*this, name, this, {10, top, 351, 41}, kGroupFont);
-        g->SetCaption(caption);
-        g->TabOrder = tab;
-        return g;
+    // A group: a frame holding a check box, a label and a spin edit.
+    struct Row {
+        const char* group;
+        std::int32_t top;
+        const char* caption;
+        int tab;
+        const char* box;
+        const char* boxCaption;
+        const char* label;
+        std::int32_t labelWidth;
+        const char* labelCaption;
+        const char* spin;
+        std::int32_t spinLeft, spinWidth, min, max, increment;
     };
-    const auto box = [&](const char* name, fw::GroupBox* parent, const char* caption) {
-        auto* c = Place<fw::CheckBox>(*this, name, parent, {4, 16, 147, 17}, kTahoma);
-        c->SetCaption(caption);
-        c->Alignment = fw::CheckAlignment::caption_left;
-        c->TabOrder = 0;
-        return c;
-    };
-    const auto label = [&](const char* name, fw::Control* parent, Place4 r, const char* caption) {
-        auto* l = Place<fw::Label>(*this, name, parent, r, kTahoma);
-        l->SetCaption(caption);
-        return l;
-    };
-    const auto spin = [&](const char* name, fw::GroupBox* parent, std::int32_t left,
-                          std::int32_t width, std::int32_t min, std::int32_t max,
-                          std::int32_t increment) {
-        auto* s = Place<fw::SpinEdit>(*this, name, parent, {left, 12, width, 22}, kTahoma);
-        s->MinValue = min;
-        s->MaxValue = max;
-        s->Increment = increment;
-        s->TabOrder = 1;
-        return s;
+    const auto group = [&](const Row& r, fw::GroupBox*& g, fw::CheckBox*& box, fw::Label*& label,
+                           fw::SpinEdit*& spin) {
+        g = Place<fw::GroupBox>(*this, r.group, this, {10, r.top, 351, 41}, kGroupFont);
+        g->SetCaption(r.caption);
+        g->TabOrder = r.tab;
+        box = Place<fw::CheckBox>(*this, r.box, g, {4, 16, 147, 17}, kTahoma);
+        box->SetCaption(r.boxCaption);
+        box->Alignment = fw::CheckAlignment::caption_left;
+        box->TabOrder = 0;
+        label = Place<fw::Label>(*this, r.label, g, {170, 16, r.labelWidth, 13}, kTahoma);
+        label->SetCaption(r.labelCaption);
+        spin = Place<fw::SpinEdit>(*this, r.spin, g, {r.spinLeft, 12, r.spinWidth, 22}, kTahoma);
+        spin->MinValue = r.min;
+        spin->MaxValue = r.max;
+        spin->Increment = r.increment;
+        spin->TabOrder = 1;
     };
 
     closebutton =
         button("closebutton", {148, 210, 75, 25}, "OK", 0, fw::akLeft | fw::akRight | fw::akBottom);
-    GroupBox1 = group("GroupBox1", 10, "Mouse Settings", 1);
-    MseTrckBox = box("MseTrckBox", GroupBox1, "Track Mouse Movement");
-    Label4 = label("Label4", GroupBox1, {170, 16, 121, 13}, "Mouse Sensitivity (Pixels)");
-    MouseSens = spin("MouseSens", GroupBox1, 300, 41, 0, 100, 1);
-    GroupBox2 = group("GroupBox2", 60, "Logo Settings", 2);
-    LogoBox = box("LogoBox", GroupBox2, "Show Band Logo");
-    Label5 = label("Label5", GroupBox2, {170, 16, 97, 13}, "Logo Speed (mSecs)");
-    LogoSpd = spin("LogoSpd", GroupBox2, 280, 61, 25, 1000, 25);
-    GroupBox3 = group("GroupBox3", 110, "Picture Settings", 3);
-    PicBox = box("PicBox", GroupBox3, "Show Band Picture");
-    Label1 = label("Label1", GroupBox3, {170, 16, 99, 13}, "Picture Speed (Secs)");
-    PicSpd = spin("PicSpd", GroupBox3, 280, 61, 1, 60, 1);
-    GroupBox4 = group("GroupBox4", 160, "Text Settings", 4);
-    TextBox = box("TextBox", GroupBox4, "Show Band Name Text");
-    Label2 = label("Label2", GroupBox4, {170, 16, 96, 13}, "Text Speed (mSecs)");
-    TextSpd = spin("TextSpd", GroupBox4, 280, 61, 25, 10000, 25);
+    group({"GroupBox1", 10, "Mouse Settings", 1, "MseTrckBox", "Track Mouse Movement", "Label4",
+           121, "Mouse Sensitivity (Pixels)", "MouseSens", 300, 41, 0, 100, 1},
+          GroupBox1, MseTrckBox, Label4, MouseSens);
+    group({"GroupBox2", 60, "Logo Settings", 2, "LogoBox", "Show Band Logo", "Label5", 97,
+           "Logo Speed (mSecs)", "LogoSpd", 280, 61, 25, 1000, 25},
+          GroupBox2, LogoBox, Label5, LogoSpd);
+    group({"GroupBox3", 110, "Picture Settings", 3, "PicBox", "Show Band Picture", "Label1", 99,
+           "Picture Speed (Secs)", "PicSpd", 280, 61, 1, 60, 1},
+          GroupBox3, PicBox, Label1, PicSpd);
+    group({"GroupBox4", 160, "Text Settings", 4, "TextBox", "Show Band Name Text", "Label2", 96,
+           "Text Speed (mSecs)", "TextSpd", 280, 61, 25, 10000, 25},
+          GroupBox4, TextBox, Label2, TextSpd);
     CancBtn = button("CancBtn", {250, 210, 75, 25}, "Cancel", 5, fw::akRight | fw::akBottom);
     DefBtn = button("DefBtn", {50, 210, 75, 25}, "Defaults", 6, fw::akLeft | fw::akBottom);
     VerLbl = Make<fw::Label>("VerLbl");
