@@ -18,7 +18,9 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -58,6 +60,18 @@ struct RunningSaver {
     e2e::Rect area;
 };
 
+// The end of what the host logged, to go with a failed check.
+std::string logTail(const Host& host) {
+    std::vector<std::string> lines;
+    std::istringstream log(host.log());
+    for (std::string line; std::getline(log, line);)
+        lines.push_back(line);
+    std::string tail;
+    for (std::size_t i = lines.size() > 25 ? lines.size() - 25 : 0; i < lines.size(); ++i)
+        tail += lines[i] + "\n";
+    return tail;
+}
+
 class HostTest : public ::testing::TestWithParam<HostCase> {
 protected:
     void SetUp() override {
@@ -96,21 +110,39 @@ protected:
                   << "\n  XSCREENSAVER_WINDOW=" << id << ", " << saver.area << "\n";
     }
 
-    // The host's window is the one on top at the monitor's centre (the saver may draw in
-    // it or in a child of its own), and something else than black shows there.
+    // Where on the monitor a window other than the host's (or one the saver made in it)
+    // lies on top; nothing when the host's window shows everywhere. Points of a grid finer
+    // than any dialog the saver might show.
+    std::optional<e2e::Point> coveredElsewhere(const RunningSaver& saver,
+                                               const e2e::Rect& monitor) {
+        for (int row = 0; row < 6; ++row)
+            for (int column = 0; column < 8; ++column) {
+                const e2e::Point at{monitor.x + monitor.width * (2 * column + 1) / 16,
+                                    monitor.y + monitor.height * (2 * row + 1) / 12};
+                if (!isWithin(*display_, windowAt(*display_, at), saver.window)) return at;
+            }
+        return std::nullopt;
+    }
+
+    // The host's window is on top all over the monitor, and something else than black shows
+    // in it: both at once, as a window of the saver's own above the host's could show the
+    // picture while the host's window stays black.
     void expectDrawsOn(const RunningSaver& saver, const e2e::Rect& monitor, const Host& host) {
-        SCOPED_TRACE("monitor " + ::testing::PrintToString(monitor));
-        EXPECT_TRUE(isWithin(*display_, windowAt(*display_, centreOf(monitor)), saver.window))
-            << "the window on top at " << centreOf(monitor) << " is not the host's window "
-            << saver.window << "\n"
-            << host.log();
-        const bool drawn = e2e::waitFor(
+        std::optional<e2e::Point> covered;
+        bool black = true;
+        e2e::waitFor(
             [&] {
-                return !allBlack(
-                    display_->grab(monitor.x, monitor.y, monitor.width, monitor.height));
+                covered = coveredElsewhere(saver, monitor);
+                black =
+                    allBlack(display_->grab(monitor.x, monitor.y, monitor.width, monitor.height));
+                return !covered && !black;
             },
             15s, 50ms);
-        EXPECT_TRUE(drawn) << "the host's window stays black\n" << host.log();
+        EXPECT_FALSE(covered) << "on " << monitor << ", another window than the host's "
+                              << saver.window << " lies on top at " << *covered << "\n"
+                              << logTail(host);
+        EXPECT_FALSE(black) << "on " << monitor << ", the host's window stays black\n"
+                            << logTail(host);
     }
 
     Reaper reaper_; // first, so that it goes last
@@ -129,7 +161,7 @@ TEST_P(HostTest, RunsTheSaverInItsWindowsUntilToldToStop) {
     host->activate();
 
     const auto running = waitForSavers(*host, monitors.size());
-    ASSERT_EQ(running.size(), monitors.size()) << "one saver a monitor\n" << host->log();
+    ASSERT_EQ(running.size(), monitors.size()) << "one saver a monitor\n" << logTail(*host);
     const auto table = processTable();
     for (const auto& saver : running)
         EXPECT_TRUE(descendsFrom(table, saver.pid, host->pid()))
@@ -138,7 +170,7 @@ TEST_P(HostTest, RunsTheSaverInItsWindowsUntilToldToStop) {
         const auto it = std::find_if(running.begin(), running.end(),
                                      [&](const RunningSaver& s) { return s.area == monitor; });
         ASSERT_NE(it, running.end()) << "no saver has a window covering " << monitor << "\n"
-                                     << host->log();
+                                     << logTail(*host);
         expectDrawsOn(*it, monitor, *host);
     }
     display_->saveScreenshot(fs::path(BM_HOSTS_SCREENS) / (std::string(param.name) + ".png"));
@@ -151,7 +183,7 @@ TEST_P(HostTest, RunsTheSaverInItsWindowsUntilToldToStop) {
     EXPECT_EQ(std::set<pid_t>(now.begin(), now.end()),
               std::set<pid_t>(before.begin(), before.end()))
         << "the savers did not keep running\n"
-        << host->log();
+        << logTail(*host);
 
     const auto told = std::chrono::steady_clock::now();
     host->deactivate();
@@ -159,8 +191,8 @@ TEST_P(HostTest, RunsTheSaverInItsWindowsUntilToldToStop) {
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - told);
     std::cout << param.name << ": savers gone " << took.count() << " ms after the stop\n";
-    EXPECT_TRUE(gone) << "the savers are still running\n" << host->log();
-    EXPECT_LE(took, 1000ms) << host->log();
+    EXPECT_TRUE(gone) << "the savers are still running\n" << logTail(*host);
+    EXPECT_LE(took, 1000ms) << logTail(*host);
 
     host->stop();
     // The bus of the host's session may take a moment to end after the session's leader.

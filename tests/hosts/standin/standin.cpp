@@ -2,8 +2,11 @@
 // prove the host tests before the real program draws inside a host's window.
 //
 // It takes the window named by XSCREENSAVER_WINDOW (decimal, or hexadecimal after 0x), fills
-// it with one colour and writes its own process id in it, repaints it whenever the server
-// asks, and ends only on SIGTERM, SIGINT or SIGHUP. Its arguments are ignored (hosts pass
+// it with one colour and writes its own process id in it, and ends only on SIGTERM, SIGINT
+// or SIGHUP. It paints again whenever the server asks, and five times a second as a real
+// saver animates: hosts clear their window behind the saver's back (mate-screensaver sets
+// its background once the saver runs) without asking it to repaint. Its arguments are ignored
+// (hosts pass
 // "/s", "-root" or "--window-id 0x..."). Without the variable it has nothing to draw on and
 // exits with status 2.
 #include <X11/Xlib.h>
@@ -23,6 +26,7 @@ namespace {
 // A green no host paints by itself, so that a test can tell our pixels from the host's.
 constexpr unsigned long kFill = 0x2e8b57;
 constexpr unsigned long kInk = 0xffffff;
+constexpr int kFrame = 200;
 
 // The host may destroy its window before it ends us; drawing then fails, which is no reason
 // to exit: hosts take an early exit for a crash.
@@ -60,8 +64,8 @@ int stopSignals() {
     return signalfd(-1, &set, SFD_CLOEXEC);
 }
 
-// Repaints on every exposure or resize until a stop signal comes. Returns false when the
-// X server went away.
+// Repaints on every exposure or resize, and every kFrame milliseconds, until a stop signal
+// comes. Returns false when the X server went away.
 bool serve(::Display* d, ::Window w, GC gc, int signals) {
     pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {signals, POLLIN, 0}};
     for (;;) {
@@ -71,7 +75,9 @@ bool serve(::Display* d, ::Window w, GC gc, int signals) {
             if ((e.type == Expose && e.xexpose.count == 0) || e.type == ConfigureNotify)
                 paint(d, w, gc);
         }
-        if (poll(fds, 2, -1) < 0) continue;
+        const int ready = poll(fds, 2, kFrame);
+        if (ready == 0) paint(d, w, gc);
+        if (ready <= 0) continue;
         if (fds[1].revents & POLLIN) return true;
         if (fds[0].revents & (POLLERR | POLLHUP)) return false;
     }

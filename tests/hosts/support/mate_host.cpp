@@ -3,6 +3,7 @@
 #include "support/host.h"
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 
 namespace bm_hosts {
@@ -28,10 +29,12 @@ std::string settingsFor(const std::string& saver) {
 
 class MateScreensaver : public Host {
 public:
-    explicit MateScreensaver(const HostSetup& setup) : setup_(setup) {}
+    explicit MateScreensaver(const HostSetup& setup)
+        : setup_(setup), runtimeFallback_("/tmp/runtime-" + setup.session.userName()) {}
     ~MateScreensaver() override { stop(); }
 
     void activate() override {
+        runtimeFallbackExisted_ = std::filesystem::exists(runtimeFallback_);
         setup_.session.writeFile(".config/glib-2.0/settings/keyfile", settingsFor(setup_.saver));
         // The shell tells the bus's address, for the commands, and becomes the host.
         session_ = setup_.session.start(
@@ -53,6 +56,10 @@ public:
 
     void stop() override {
         if (session_) stopSession(*session_, kDaemon);
+        session_.reset();
+        // mate-screensaver gives its savers no XDG_RUNTIME_DIR, and a Qt saver then makes
+        // /tmp/runtime-<user>: take it away again if it was not there before.
+        if (!runtimeFallbackExisted_) std::filesystem::remove_all(runtimeFallback_);
     }
 
     pid_t pid() const override { return pid_; }
@@ -69,6 +76,8 @@ private:
     std::unique_ptr<e2e::Process> session_;
     e2e::Environment bus_;
     pid_t pid_ = 0;
+    std::filesystem::path runtimeFallback_;
+    bool runtimeFallbackExisted_ = true;
 };
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "support/proc.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -16,9 +16,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A process may end while its files are read, which then fail with ESRCH: what was read
+// so far is all there is.
 std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return text;
 }
 
 std::vector<std::string> splitNul(const std::string& text) {
@@ -55,8 +67,8 @@ std::optional<ProcessEntry> readEntry(pid_t pid) {
 std::vector<ProcessEntry> processTable() {
     std::vector<ProcessEntry> table;
     std::error_code ec;
-    for (const auto& item : fs::directory_iterator("/proc", ec)) {
-        const std::string name = item.path().filename().string();
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
         if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
         if (auto entry = readEntry(static_cast<pid_t>(std::stol(name)))) table.push_back(*entry);
     }
