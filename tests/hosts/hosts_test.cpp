@@ -60,6 +60,12 @@ struct RunningSaver {
     e2e::Rect area;
 };
 
+long millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count());
+}
+
 // The end of what the host logged, to go with a failed check.
 std::string logTail(const Host& host) {
     std::vector<std::string> lines;
@@ -145,6 +151,34 @@ protected:
                             << logTail(host);
     }
 
+    void expectChildrenOf(const Host& host, const std::vector<RunningSaver>& running) {
+        const auto table = processTable();
+        for (const auto& saver : running)
+            EXPECT_TRUE(descendsFrom(table, saver.pid, host.pid()))
+                << "saver " << saver.pid << " is not the host's child";
+    }
+
+    // A saver that ended by itself and was started again would show as a new process.
+    void expectStillRunning(const Host& host, const std::vector<RunningSaver>& running) {
+        std::set<pid_t> before;
+        for (const auto& saver : running)
+            before.insert(saver.pid);
+        const auto now = savers();
+        EXPECT_EQ(std::set<pid_t>(now.begin(), now.end()), before)
+            << "the savers did not keep running\n"
+            << logTail(host);
+    }
+
+    void expectGoneSoonAfter(Host& host, const std::string& name) {
+        const auto told = std::chrono::steady_clock::now();
+        host.deactivate();
+        const bool gone = e2e::waitFor([] { return savers().empty(); }, 10s, 5ms);
+        const auto took = millisecondsSince(told);
+        std::cout << name << ": savers gone " << took << " ms after the stop\n";
+        EXPECT_TRUE(gone) << "the savers are still running\n" << logTail(host);
+        EXPECT_LE(took, 1000) << logTail(host);
+    }
+
     Reaper reaper_; // first, so that it goes last
     std::unique_ptr<e2e::Xvfb> xvfb_;
     std::unique_ptr<e2e::Display> display_;
@@ -162,10 +196,7 @@ TEST_P(HostTest, RunsTheSaverInItsWindowsUntilToldToStop) {
 
     const auto running = waitForSavers(*host, monitors.size());
     ASSERT_EQ(running.size(), monitors.size()) << "one saver a monitor\n" << logTail(*host);
-    const auto table = processTable();
-    for (const auto& saver : running)
-        EXPECT_TRUE(descendsFrom(table, saver.pid, host->pid()))
-            << "saver " << saver.pid << " is not the host's child";
+    expectChildrenOf(*host, running);
     for (const auto& monitor : monitors) {
         const auto it = std::find_if(running.begin(), running.end(),
                                      [&](const RunningSaver& s) { return s.area == monitor; });
@@ -174,35 +205,14 @@ TEST_P(HostTest, RunsTheSaverInItsWindowsUntilToldToStop) {
         expectDrawsOn(*it, monitor, *host);
     }
     display_->saveScreenshot(fs::path(BM_HOSTS_SCREENS) / (std::string(param.name) + ".png"));
+    expectStillRunning(*host, running);
 
-    // A saver that ended by itself and was started again would show as a new process.
-    std::vector<pid_t> before;
-    for (const auto& saver : running)
-        before.push_back(saver.pid);
-    auto now = savers();
-    EXPECT_EQ(std::set<pid_t>(now.begin(), now.end()),
-              std::set<pid_t>(before.begin(), before.end()))
-        << "the savers did not keep running\n"
-        << logTail(*host);
-
-    const auto told = std::chrono::steady_clock::now();
-    host->deactivate();
-    const bool gone = e2e::waitFor([] { return savers().empty(); }, 10s, 5ms);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - told);
-    std::cout << param.name << ": savers gone " << took.count() << " ms after the stop\n";
-    EXPECT_TRUE(gone) << "the savers are still running\n" << logTail(*host);
-    EXPECT_LE(took, 1000ms) << logTail(*host);
-
+    expectGoneSoonAfter(*host, param.name);
     host->stop();
     // The bus of the host's session may take a moment to end after the session's leader.
     e2e::waitFor([&] { return reaper_.running(xvfb_->pid()).empty(); }, 5s, 10ms);
     EXPECT_EQ(describe(reaper_.running(xvfb_->pid())), "") << "left running after the host";
-    std::cout << param.name << ": "
-              << std::chrono::duration_cast<std::chrono::milliseconds>(
-                     std::chrono::steady_clock::now() - started)
-                     .count()
-              << " ms in all\n";
+    std::cout << param.name << ": " << millisecondsSince(started) << " ms in all\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, HostTest, ::testing::ValuesIn(kHosts),
