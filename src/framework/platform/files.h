@@ -27,4 +27,9 @@ bool ReplaceFile(const std::string& path, std::string_view content);
 // Makes the replacements of the file at path durable on disk.
 void FlushFile(const std::string& path);
 
+// For tests: probe is called with a call's name just before each call this
+// layer makes to the system, so that a test can end the process at any of them
+// and look at what is left. nullptr: none.
+void SetSystemCallProbe(void (*probe)(const char* call));
+
 } // namespace fw::platform
