@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <set>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -218,6 +219,7 @@ TEST(TwoWriters, NeitherTakesTheOthersNewFileAway) {
         EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"s.ini"}) << "at call " << call;
     }
     EXPECT_GT(points, 10);
+    std::cout << "[ figures  ] a second write at each of " << points << " calls of the first\n";
 }
 
 } // namespace
