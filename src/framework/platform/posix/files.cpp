@@ -80,6 +80,16 @@ bool Truncate(int fd, std::size_t size) {
     return ftruncate(fd, static_cast<off_t>(size)) == 0;
 }
 
+bool Fchmod(int fd, mode_t mode) {
+    Probe("fchmod");
+    return fchmod(fd, mode) == 0;
+}
+
+bool Rename(const std::string& from, const std::string& to) {
+    Probe("rename");
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
 bool Unlink(const std::string& path) {
     Probe("unlink");
     return unlink(path.c_str()) == 0;
@@ -191,8 +201,8 @@ std::vector<std::string> FolderEntries(const std::string& dir) {
 void RemoveIfAbandoned(const std::string& path) {
     const int fd = Open(path, O_RDONLY | O_NOFOLLOW);
     if (fd < 0) return;
-    struct stat held {
-    }, named{};
+    struct stat held {};
+    struct stat named {};
     if (Fstat(fd, held) && S_ISREG(held.st_mode) && Lock(fd, LOCK_EX | LOCK_NB) &&
         Lstat(path, named) && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
         (void)Unlink(path);
@@ -237,11 +247,7 @@ bool WriteThroughNewFile(const std::string& path, std::string_view content, mode
         folderRefused = Refusal(errno);
         return false;
     }
-    bool ok = WriteAt(fd, content, 0);
-    Probe("fchmod");
-    ok = ok && fchmod(fd, mode) == 0 && Sync(fd);
-    Probe("rename");
-    ok = ok && rename(tmp.c_str(), path.c_str()) == 0;
+    const bool ok = WriteAt(fd, content, 0) && Fchmod(fd, mode) && Sync(fd) && Rename(tmp, path);
     if (!ok) {
         // A folder open to all with the sticky bit lets us make files but not
         // rename over another user's.
