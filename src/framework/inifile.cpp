@@ -152,7 +152,7 @@ IniFile::~IniFile() {
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view def) const {
     std::string content, value;
-    if (platform::ReadWholeFile(fileName_, content) == platform::FileRead::Read &&
+    if (platform::ReadWholeFile(fileName_, kMaxFileSize, content) == platform::FileRead::Read &&
         FindIniValue(content, section, key, value))
         return value;
     return std::string(def.substr(0, kMaxValue));
@@ -168,12 +168,16 @@ std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     std::string old;
-    const platform::FileRead read = platform::ReadWholeFile(fileName_, old);
+    const platform::FileRead read = platform::ReadWholeFile(fileName_, kMaxFileSize, old);
     // A file we cannot read or may not write is left alone, even where the folder
     // would let us replace it.
     const bool refused = read == platform::FileRead::Refused ||
                          (read == platform::FileRead::Read && !platform::FileWritable(fileName_));
-    if (refused || !platform::ReplaceFile(fileName_, SetIniValue(old, section, key, value)))
+    const std::string now = refused ? std::string() : SetIniValue(old, section, key, value);
+    // A blank line means nothing wherever it stands, so a rewrite in place may pad
+    // the file with line endings while it changes length. A file we could not read
+    // back afterwards is not written.
+    if (refused || now.size() > kMaxFileSize || !platform::ReplaceFile(fileName_, {old, now, '\n'}))
         throw EIniFileException(FormatMessage("Unable to write to %s", fileName_));
     pendingSync_ = true;
 }

@@ -1,3 +1,5 @@
+#include "child.h"
+#include "framework/exceptions.h"
 #include "framework/inifile.h"
 #include "settingsfile/settingsfile.h"
 #include "testapp.h"
@@ -6,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,6 +106,45 @@ TEST(SettingsFile, DefaultsMakeANewFileInOrder) {
                                                  "[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
                                                  "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n"
                                                  "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n");
+}
+
+TEST(SettingsFile, StartingThroughADanglingLinkMakesItsFileAndKeepsTheLink) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "conf");
+    ASSERT_EQ(symlink("conf/mine.ini", (dir / "brindlemoor.ini").c_str()), 0);
+    testutil::TestApp app(dir / "brindlemoor");
+    EXPECT_EQ(LoadSettings(*app), SettingsValues{});
+    struct stat st {};
+    ASSERT_EQ(lstat((dir / "brindlemoor.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFile(dir / "conf/mine.ini"), "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n"
+                                               "[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
+                                               "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n"
+                                               "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n");
+}
+
+TEST(SettingsFile, APipeInItsPlaceReadsAsTheDefaultsAndRefusesOk) {
+    TempDir dir;
+    const std::string path = dir / "brindlemoor.ini";
+    ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+    const std::string result = testutil::InChild(
+        [&] {
+            testutil::TestApp app(dir / "brindlemoor");
+            SettingsValues v = LoadSettings(*app);
+            std::string r = v == SettingsValues{} ? "defaults" : "read something";
+            v.LogoSpeed = 500;
+            try {
+                StoreSettings(*app, v);
+                return r + "|stored";
+            } catch (const fw::EIniFileException& e) {
+                return r + "|" + e.Message();
+            }
+        },
+        false, 10);
+    EXPECT_EQ(result, "defaults|Unable to write to " + path);
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(SettingsFile, AnExistingFileIsNeverCompletedByReading) {
