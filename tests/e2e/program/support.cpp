@@ -29,9 +29,10 @@ bool ProgramRun::SettingsExist() const {
     return std::filesystem::exists(SettingsPath());
 }
 
-void ProgramRun::Start(const std::vector<std::string>& args) {
+void ProgramRun::Start(const std::vector<std::string>& args, const e2e::Environment& extra) {
     auto env = xvfb_->environment();
     env.emplace_back("XDG_RUNTIME_DIR", dir_.path().string());
+    env.insert(env.end(), extra.begin(), extra.end());
     program_ = std::make_unique<e2e::Process>(dir_ / "brindlemoor", args, env, dir_.path());
 }
 
@@ -50,6 +51,31 @@ std::optional<e2e::ExitStatus> ProgramRun::Exit(std::chrono::milliseconds timeou
 
 void ProgramRun::SaveScreen(const std::string& name) const {
     display_->saveScreenshot(std::filesystem::path(BM_SCREENS) / (name + ".png"));
+}
+
+HostWindow::HostWindow(e2e::Xvfb& server, int width, int height, int x, int y)
+    : program_(BM_HOSTWIN,
+               {std::to_string(width), std::to_string(height), std::to_string(x), std::to_string(y)},
+               server.environment()) {
+    const auto line = program_.waitForLine([](const std::string&) { return true; }, 10s);
+    if (line) id_ = std::stoul(*line);
+}
+
+bool HostWindow::Command(const std::string& command, const std::string& answer) {
+    const std::size_t before = program_.stdoutLines().size();
+    if (!program_.writeStdin(command + "\n")) return false;
+    return e2e::waitFor(
+        [&] {
+            const auto lines = program_.stdoutLines();
+            for (std::size_t i = before; i < lines.size(); ++i)
+                if (lines[i].rfind(answer, 0) == 0) return true;
+            return false;
+        },
+        5s);
+}
+
+bool HostWindow::Reported(const std::string& prefix, std::chrono::milliseconds timeout) {
+    return program_.waitForLine(prefix, timeout, true).has_value();
 }
 
 } // namespace bm_e2e
