@@ -54,9 +54,10 @@ void ProgramRun::SaveScreen(const std::string& name) const {
 }
 
 HostWindow::HostWindow(e2e::Xvfb& server, int width, int height, int x, int y)
-    : program_(BM_HOSTWIN,
-               {std::to_string(width), std::to_string(height), std::to_string(x), std::to_string(y)},
-               server.environment()) {
+    : program_(
+          BM_HOSTWIN,
+          {std::to_string(width), std::to_string(height), std::to_string(x), std::to_string(y)},
+          server.environment()) {
     const auto line = program_.waitForLine([](const std::string&) { return true; }, 10s);
     if (line) id_ = std::stoul(*line);
 }
