@@ -45,6 +45,20 @@ private:
     std::unique_ptr<e2e::Process> program_;
 };
 
+// The longest run of pure white pixels along any row of a width x height grab:
+// the logo's white frame makes one as wide as the logo where it is whole.
+int LongestWhiteRun(const std::vector<std::uint32_t>& pixels, int width, int height);
+
+// The pixels of a width x height grab that the band's photograph (691 x 173,
+// its top-left corner at left, top) would cover, by colour: the photograph is
+// mostly grey, with some red in it.
+struct PhotoCount {
+    int grey = 0, red = 0, total = 0;
+    bool Shows() const { return grey > total / 2 && red > 300; }
+};
+PhotoCount CountPhoto(const std::vector<std::uint32_t>& pixels, int width, int height, int left,
+                      int top);
+
 // A window of another program for ours to live in, as a screen-saver host or a
 // settings dialog's preview area gives one: bm-hostwin, mid-grey (0x808080), at
 // (x, y) on the display, taking commands and reporting what happens to it.
