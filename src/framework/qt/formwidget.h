@@ -49,6 +49,8 @@ private:
     std::unique_ptr<x11::X11Presenter> presenter_;
 };
 
+class ParentWatch;
+
 class QtWindow final : public NativeWindow {
 public:
     QtWindow(Form& form, MessageLoop& loop);
@@ -71,6 +73,7 @@ private:
     Form& form_;
     MessageLoop& loop_;
     FormWidget* widget_;
+    std::unique_ptr<ParentWatch> parentWatch_;
     bool activateOnShow_ = false;
 };
 

@@ -113,6 +113,10 @@ std::optional<Rect> QtBackend::ForeignWindowRect(std::uint64_t handle) {
     return x11::WindowRect(handle);
 }
 
+std::optional<std::uint64_t> QtBackend::SaverHostWindow() {
+    return x11::SaverHostWindow();
+}
+
 std::unique_ptr<NativeWindow> QtBackend::CreateNativeWindow(Form& form, MessageLoop& loop) {
     return std::make_unique<QtWindow>(form, loop);
 }

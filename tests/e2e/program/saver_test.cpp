@@ -29,19 +29,6 @@ struct SaverRun {
     e2e::WindowId window = 0;
 };
 
-// The longest run of pure white pixels along any of the rows.
-int LongestWhiteRun(const std::vector<std::uint32_t>& px, int w, int h) {
-    int best = 0;
-    for (int y = 0; y < h; ++y) {
-        int run = 0;
-        for (int x = 0; x < w; ++x) {
-            run = px[static_cast<std::size_t>(y) * w + x] == 0xFFFFFF ? run + 1 : 0;
-            best = std::max(best, run);
-        }
-    }
-    return best;
-}
-
 class SaverScreen : public testing::TestWithParam<e2e::Size> {};
 
 TEST_P(SaverScreen, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
@@ -57,23 +44,16 @@ TEST_P(SaverScreen, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
     // The picture sits in the middle: a grey photograph with some red in it.
     const int left = w / 2 - 345, top = h / 2 - 86;
     std::vector<std::uint32_t> screen;
-    int grey = 0, red = 0, total = 0;
+    PhotoCount photo;
     const bool shown = d.waitFor(
         [&] {
             screen = d.grabScreen();
-            grey = red = total = 0;
-            for (int y = std::max(top, 0); y < std::min(top + 173, h); ++y)
-                for (int x = std::max(left, 0); x < std::min(left + 691, w); ++x, ++total) {
-                    const std::uint32_t c = screen[static_cast<std::size_t>(y) * w + x];
-                    const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
-                    grey += std::abs(r - g) < 10 && std::abs(g - b) < 10 && r > 24;
-                    red += r > 140 && g < 60 && b < 60;
-                }
-            return grey > total / 2 && red > 300;
+            photo = CountPhoto(screen, w, h, left, top);
+            return photo.Shows();
         },
         10s);
     saver.run.SaveScreen("saver-" + std::to_string(w) + "x" + std::to_string(h));
-    EXPECT_TRUE(shown) << grey << " grey and " << red << " red of " << total;
+    EXPECT_TRUE(shown) << photo.grey << " grey and " << photo.red << " red of " << photo.total;
     // Beside the picture, the screen is black.
     if (left > 2) {
         EXPECT_EQ(screen[static_cast<std::size_t>(top + 170) * w + left - 2], 0u);

@@ -26,7 +26,8 @@ public:
     bool SettingsExist() const;
     std::filesystem::path SettingsPath() const { return dir_ / "brindlemoor.ini"; }
 
-    void Start(const std::vector<std::string>& args);
+    // Starts the copy with these arguments, the environment changed by extra too.
+    void Start(const std::vector<std::string>& args, const e2e::Environment& extra = {});
     e2e::Process& Program() { return *program_; }
     e2e::Display& Display() { return *display_; }
     e2e::Xvfb& Server() { return *xvfb_; }
@@ -42,6 +43,39 @@ private:
     std::unique_ptr<e2e::Xvfb> xvfb_;
     std::unique_ptr<e2e::Display> display_;
     std::unique_ptr<e2e::Process> program_;
+};
+
+// The longest run of pure white pixels along any row of a width x height grab:
+// the logo's white frame makes one as wide as the logo where it is whole.
+int LongestWhiteRun(const std::vector<std::uint32_t>& pixels, int width, int height);
+
+// The pixels of a width x height grab that the band's photograph (691 x 173,
+// its top-left corner at left, top) would cover, by colour: the photograph is
+// mostly grey, with some red in it.
+struct PhotoCount {
+    int grey = 0, red = 0, total = 0;
+    bool Shows() const { return grey > total / 2 && red > 300; }
+};
+PhotoCount CountPhoto(const std::vector<std::uint32_t>& pixels, int width, int height, int left,
+                      int top);
+
+// A window of another program for ours to live in, as a screen-saver host or a
+// settings dialog's preview area gives one: bm-hostwin, mid-grey (0x808080), at
+// (x, y) on the display, taking commands and reporting what happens to it.
+class HostWindow {
+public:
+    HostWindow(e2e::Xvfb& server, int width, int height, int x, int y);
+
+    e2e::WindowId Id() const { return id_; }
+    e2e::Process& Program() { return program_; }
+    // Sends one command and waits for the line that answers it (starting with answer).
+    bool Command(const std::string& command, const std::string& answer);
+    // Waits for a report line starting with prefix.
+    bool Reported(const std::string& prefix, std::chrono::milliseconds timeout = 5s);
+
+private:
+    e2e::Process program_;
+    e2e::WindowId id_ = 0;
 };
 
 } // namespace bm_e2e
