@@ -63,6 +63,14 @@ bool KeyValue(std::string_view text, std::string_view& key, std::string_view& va
     return true;
 }
 
+// What must follow text so that the next line starts on a line of its own. A
+// lone CR at the very end (a CRLF file cut short) breaks no line, and another CR
+// after it would stay in the value before it: it only needs its LF.
+std::string_view LineBreakAfter(std::string_view text, std::string_view eol) {
+    if (text.ends_with('\n')) return {};
+    return text.ends_with('\r') ? "\n" : eol;
+}
+
 std::string_view SkipBom(std::string_view content) {
     if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
     return content;
@@ -126,7 +134,7 @@ std::string SetIniValue(std::string_view content, std::string_view section, std:
     std::string out(bom);
     if (header == none) {
         out.append(content);
-        if (!out.empty() && out.back() != '\n') out += eol;
+        if (!out.empty()) out += LineBreakAfter(out, eol);
         return out + "[" + std::string(section) + "]" + eol + std::string(key) + "=" +
                std::string(value) + eol;
     }
@@ -138,7 +146,7 @@ std::string SetIniValue(std::string_view content, std::string_view section, std:
         }
         out += lines[i].full;
         if (i == lastLine && keyLine == none) {
-            if (ending(lines[i]).empty()) out += eol;
+            out += LineBreakAfter(lines[i].full, eol);
             out += std::string(key) + "=" + std::string(value) + eol;
         }
     }

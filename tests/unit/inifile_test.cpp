@@ -114,6 +114,19 @@ TEST(IniFile, NewSectionGoesAtTheEnd) {
     EXPECT_EQ(ini.ReadInteger("B", "L", 0), 2);
 }
 
+// A CRLF file cut just before its last LF: what is added goes on a line of its
+// own, and the value on the cut line keeps its text.
+TEST(IniFile, LoneCarriageReturnAtTheEndEndsTheLastLine) {
+    const std::string newKey = fw::SetIniValue("[A]\nK=1\r", "A", "L", "2");
+    EXPECT_EQ(newKey, "[A]\nK=1\r\nL=2\n");
+    const std::string newSection = fw::SetIniValue("[A]\r\nK=1\r", "B", "L", "2");
+    EXPECT_EQ(newSection, "[A]\r\nK=1\r\n[B]\r\nL=2\r\n");
+    for (const std::string& text : {newKey, newSection}) {
+        std::string value;
+        EXPECT_TRUE(fw::FindIniValue(text, "A", "K", value) && value == "1") << text;
+    }
+}
+
 TEST(IniFile, WhatIsWrittenReadsBack) {
     TempDir dir;
     fw::IniFile ini(dir / "s.ini");

@@ -70,7 +70,10 @@ struct PreviewRun {
 class PreviewInHost : public testing::TestWithParam<e2e::Size> {};
 
 TEST_P(PreviewInHost, IsTheHostsChildWithThePicturesInPlace) {
-    const auto [w, h] = GetParam();
+    // Plain variables, not a structured binding: the lambda below captures them,
+    // which clang 14 (the sanitizer build's compiler) does not allow of a binding.
+    const int w = GetParam().width;
+    const int h = GetParam().height;
     PreviewRun p(w, h);
     ASSERT_TRUE(p.found) << p.run.Program().readStderr();
     e2e::Display& d = p.run.Display();

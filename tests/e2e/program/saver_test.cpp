@@ -32,7 +32,10 @@ struct SaverRun {
 class SaverScreen : public testing::TestWithParam<e2e::Size> {};
 
 TEST_P(SaverScreen, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
-    const auto [w, h] = GetParam();
+    // Plain variables, not a structured binding: lambdas below capture them, which
+    // clang 14 (the sanitizer build's compiler) does not allow of a binding.
+    const int w = GetParam().width;
+    const int h = GetParam().height;
     SaverRun saver(w, h);
     ASSERT_NE(saver.window, 0u);
     e2e::Display& d = saver.run.Display();
