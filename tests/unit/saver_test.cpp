@@ -23,6 +23,8 @@ constexpr const char* kDefaults =
 // The saver on a virtual screen, created and shown as the start-up does it.
 class Saver : public testing::Test {
 protected:
+    // The cursor is where the platform reports it; screenOrigin is where the
+    // platform puts the primary screen's top-left corner.
     void Start(fw::Size screen, std::optional<std::string> ini = kDefaults,
                fw::Point cursor = {500, 400}) {
         SaverState = TSaverState{};
@@ -31,6 +33,7 @@ protected:
             std::make_unique<TestApp>(dir / "brindlemoor", std::vector<std::string>{"/s"}, screen);
         if (ini) testutil::WriteFile(path(), *ini);
         app->backend.cursor = cursor;
+        app->backend.screenOrigin = screenOrigin;
         CaptureStartState(**app);
         (*app)->SetTitle("Brindlemoor");
         (*app)->CreateForm(Main);
@@ -49,6 +52,7 @@ protected:
     }
 
     TempDir dir;
+    fw::Point screenOrigin;
     std::unique_ptr<TestApp> app;
 };
 
@@ -518,6 +522,28 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"SMostNegative", INT32_MIN, 500, 400, true},
         MoveCase{"S200Edge", 500, 700, 200, false}, MoveCase{"S200Beyond", 500, 701, 400, true}),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(Saver, PrimaryScreenAwayFromThePlatformsOriginCountsFromItsOwnCorner) {
+    // The right-hand monitor of two is the primary one: the window covers it, and
+    // the pointer's start and the window's mouse reports are counted from its corner.
+    screenOrigin = {800, 0};
+    Start({800, 600},
+          std::string(kDefaults).replace(std::string(kDefaults).find("Sensitivity=1"), 13,
+                                         "Sensitivity=50"),
+          {1100, 200});
+    const fw::HeadlessWindow& window = *app->backend.windows.front();
+    EXPECT_EQ(window.origin, (fw::Point{800, 0}));
+    EXPECT_EQ(window.client, (fw::Size{800, 600}));
+    EXPECT_EQ(SaverState.StartCursorX, 300);
+    EXPECT_EQ(SaverState.StartCursorY, 200);
+    EXPECT_EQ(PictureRect(), fw::Bounds(400 - 345, 300 - 86, 691, 173));
+    for (const fw::Point p : {fw::Point{310, 200}, fw::Point{250, 250}, fw::Point{350, 150}}) {
+        Main->Perform(fw::WM_MOUSEMOVE, 0, fw::MakePointParam(p.X, p.Y));
+        ASSERT_FALSE((*app)->Terminated()) << p.X << "," << p.Y;
+    }
+    Main->Perform(fw::WM_MOUSEMOVE, 0, fw::MakePointParam(351, 200));
+    EXPECT_TRUE((*app)->Terminated());
+}
 
 TEST_F(Saver, MovesAddUpFromTheStartPosition) {
     Start({1024, 768},

@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -19,6 +20,17 @@ struct SaverRun {
     SaverRun(int w, int h, const std::string& settings = kSettings) : run(w, h) {
         run.WriteSettings(settings);
         run.Display().movePointer(300, 200);
+        run.Start({"/s"});
+        window = run.Window();
+    }
+    // The screen split into monitors first, or the pointer put elsewhere: the
+    // caller starts the program.
+    SaverRun(int w, int h, const std::string& settings, e2e::Point pointer,
+             const std::function<void(ProgramRun&)>& before)
+        : run(w, h) {
+        run.WriteSettings(settings);
+        before(run);
+        run.Display().movePointer(pointer.x, pointer.y);
         run.Start({"/s"});
         window = run.Window();
     }
@@ -40,6 +52,35 @@ int LongestWhiteRun(const std::vector<std::uint32_t>& px, int w, int h) {
         }
     }
     return best;
+}
+
+// Waits until the photograph shows with its top-left corner at (left, top) of
+// the screen: mostly grey with some red, and black just beside it on the left.
+bool PictureShowsAt(e2e::Display& d, int left, int top, std::string& seen) {
+    return d.waitFor(
+        [&] {
+            const auto px = d.grab(left - 2, top, 691 + 2, 173);
+            int grey = 0, red = 0;
+            for (int y = 0; y < 173; ++y)
+                for (int x = 2; x < 691 + 2; ++x) {
+                    const std::uint32_t c = px[static_cast<std::size_t>(y) * (691 + 2) + x];
+                    const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+                    grey += std::abs(r - g) < 10 && std::abs(g - b) < 10 && r > 24;
+                    red += r > 140 && g < 60 && b < 60;
+                }
+            seen = std::to_string(grey) + " grey, " + std::to_string(red) + " red, left of it " +
+                   std::to_string(px[170 * (691 + 2)]);
+            return grey > 691 * 173 / 2 && red > 300 && px[170 * (691 + 2)] == 0;
+        },
+        10s);
+}
+
+// Runs a program on the test's display and waits for it to end well.
+void RunOnDisplay(ProgramRun& run, const std::string& program,
+                  const std::vector<std::string>& args) {
+    e2e::Process p(program, args, run.Server().environment());
+    const auto status = p.waitExit(10s);
+    ASSERT_EQ(status, e2e::ExitStatus::exitCode(0)) << program << ": " << p.readStderr();
 }
 
 class SaverScreen : public testing::TestWithParam<e2e::Size> {};
@@ -118,6 +159,32 @@ TEST(SaverInput, PointerMayStrayWithinTheToleranceButNotBeyond) {
     d.click(1); // a click without movement ends nothing
     EXPECT_TRUE(saver.Running());
     d.movePointer(306, 200);
+    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
+}
+
+TEST(SaverMonitors, PrimaryOnTheRightIsCoveredAndMovesCountFromWhereThePointerWas) {
+    std::string settings = kSettings;
+    settings.replace(settings.find("Sensitivity=5"), 13, "Sensitivity=50");
+    // Two monitors side by side on one 1600 x 600 screen, the right one primary.
+    SaverRun saver(1600, 600, settings, {1100, 200}, [](ProgramRun& run) {
+        RunOnDisplay(run, "xrandr", {"--setmonitor", "left", "800/211x600/159+0+0", "none"});
+        RunOnDisplay(run, "xrandr", {"--setmonitor", "*right", "800/211x600/159+800+0", "none"});
+    });
+    ASSERT_NE(saver.window, 0u);
+    e2e::Display& d = saver.run.Display();
+    EXPECT_TRUE(d.waitFor(
+        [&] {
+            return d.geometry(saver.window) == e2e::Rect{800, 0, 800, 600};
+        },
+        10s))
+        << *d.geometry(saver.window);
+    std::string seen;
+    EXPECT_TRUE(PictureShowsAt(d, 800 + 400 - 345, 300 - 86, seen)) << seen;
+    // Within 50 pixels of where the pointer was, in both directions.
+    for (const e2e::Point p : {e2e::Point{1110, 200}, e2e::Point{1050, 250}, e2e::Point{1150, 150}})
+        d.movePointer(p.x, p.y);
+    EXPECT_TRUE(saver.Running()) << saver.run.Program().readStderr();
+    d.movePointer(1151, 200);
     EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
 }
 
