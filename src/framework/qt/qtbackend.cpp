@@ -34,6 +34,18 @@ void RegisterExtraFonts() {
         QFontDatabase::addApplicationFont(QString::fromLatin1(file));
 }
 
+// The forms are laid out in the screen's own pixels and their fonts asked for in
+// pixels, as on Windows at 96 pixels an inch. A desktop that asks programs to
+// scale themselves (Xft.dpi, Qt's scale factors) would otherwise make every
+// window of ours twice its size, and the saver's picture a quarter of the screen.
+void IgnoreDesktopScaling() {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    for (const char* factor : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"})
+        qunsetenv(factor);
+    // What a size in points (the message box's text) comes to in pixels.
+    qputenv("QT_FONT_DPI", QByteArray::number(kPixelsPerInch));
+}
+
 } // namespace
 
 QtBackend::QtBackend(const char* programName)
@@ -44,6 +56,7 @@ QtBackend::QtBackend(const char* programName)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb"); // the window embedding of previews is X11's
+    IgnoreDesktopScaling();
     argv_[0] = const_cast<char*>(programName);
     app_ = std::make_unique<QApplication>(argc_, argv_);
     QApplication::setQuitOnLastWindowClosed(false);

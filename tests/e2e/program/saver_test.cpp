@@ -41,48 +41,6 @@ struct SaverRun {
     e2e::WindowId window = 0;
 };
 
-// The longest run of pure white pixels along any of the rows.
-int LongestWhiteRun(const std::vector<std::uint32_t>& px, int w, int h) {
-    int best = 0;
-    for (int y = 0; y < h; ++y) {
-        int run = 0;
-        for (int x = 0; x < w; ++x) {
-            run = px[static_cast<std::size_t>(y) * w + x] == 0xFFFFFF ? run + 1 : 0;
-            best = std::max(best, run);
-        }
-    }
-    return best;
-}
-
-// Waits until the photograph shows with its top-left corner at (left, top) of
-// the screen: mostly grey with some red, and black just beside it on the left.
-bool PictureShowsAt(e2e::Display& d, int left, int top, std::string& seen) {
-    return d.waitFor(
-        [&] {
-            const auto px = d.grab(left - 2, top, 691 + 2, 173);
-            int grey = 0, red = 0;
-            for (int y = 0; y < 173; ++y)
-                for (int x = 2; x < 691 + 2; ++x) {
-                    const std::uint32_t c = px[static_cast<std::size_t>(y) * (691 + 2) + x];
-                    const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
-                    grey += std::abs(r - g) < 10 && std::abs(g - b) < 10 && r > 24;
-                    red += r > 140 && g < 60 && b < 60;
-                }
-            seen = std::to_string(grey) + " grey, " + std::to_string(red) + " red, left of it " +
-                   std::to_string(px[170 * (691 + 2)]);
-            return grey > 691 * 173 / 2 && red > 300 && px[170 * (691 + 2)] == 0;
-        },
-        10s);
-}
-
-// Runs a program on the test's display and waits for it to end well.
-void RunOnDisplay(ProgramRun& run, const std::string& program,
-                  const std::vector<std::string>& args) {
-    e2e::Process p(program, args, run.Server().environment());
-    const auto status = p.waitExit(10s);
-    ASSERT_EQ(status, e2e::ExitStatus::exitCode(0)) << program << ": " << p.readStderr();
-}
-
 class SaverScreen : public testing::TestWithParam<e2e::Size> {};
 
 TEST_P(SaverScreen, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
@@ -167,8 +125,8 @@ TEST(SaverMonitors, PrimaryOnTheRightIsCoveredAndMovesCountFromWhereThePointerWa
     settings.replace(settings.find("Sensitivity=5"), 13, "Sensitivity=50");
     // Two monitors side by side on one 1600 x 600 screen, the right one primary.
     SaverRun saver(1600, 600, settings, {1100, 200}, [](ProgramRun& run) {
-        RunOnDisplay(run, "xrandr", {"--setmonitor", "left", "800/211x600/159+0+0", "none"});
-        RunOnDisplay(run, "xrandr", {"--setmonitor", "*right", "800/211x600/159+800+0", "none"});
+        run.RunTool("xrandr", {"--setmonitor", "left", "800/211x600/159+0+0", "none"});
+        run.RunTool("xrandr", {"--setmonitor", "*right", "800/211x600/159+800+0", "none"});
     });
     ASSERT_NE(saver.window, 0u);
     e2e::Display& d = saver.run.Display();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -29,9 +31,10 @@ bool ProgramRun::SettingsExist() const {
     return std::filesystem::exists(SettingsPath());
 }
 
-void ProgramRun::Start(const std::vector<std::string>& args) {
+void ProgramRun::Start(const std::vector<std::string>& args, const e2e::Environment& extra) {
     auto env = xvfb_->environment();
     env.emplace_back("XDG_RUNTIME_DIR", dir_.path().string());
+    env.insert(env.end(), extra.begin(), extra.end());
     program_ = std::make_unique<e2e::Process>(dir_ / "brindlemoor", args, env, dir_.path());
 }
 
@@ -50,6 +53,48 @@ std::optional<e2e::ExitStatus> ProgramRun::Exit(std::chrono::milliseconds timeou
 
 void ProgramRun::SaveScreen(const std::string& name) const {
     display_->saveScreenshot(std::filesystem::path(BM_SCREENS) / (name + ".png"));
+}
+
+void ProgramRun::RunTool(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& input) {
+    e2e::Process p(program, args, xvfb_->environment());
+    if (!input.empty()) p.writeStdin(input);
+    p.closeStdin();
+    const auto status = p.waitExit(10s);
+    EXPECT_EQ(status, e2e::ExitStatus::exitCode(0)) << program << ": " << p.readStderr();
+}
+
+int LongestWhiteRun(const std::vector<std::uint32_t>& px, int w, int h) {
+    int best = 0;
+    for (int y = 0; y < h; ++y) {
+        int run = 0;
+        for (int x = 0; x < w; ++x) {
+            run = px[static_cast<std::size_t>(y) * w + x] == 0xFFFFFF ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+    }
+    return best;
+}
+
+bool PictureShowsAt(e2e::Display& d, int left, int top, std::string& seen) {
+    constexpr int w = 691 + 2, h = 173;
+    return d.waitFor(
+        [&] {
+            const auto px = d.grab(left - 2, top, w, h);
+            int grey = 0, red = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 2; x < w; ++x) {
+                    const std::uint32_t c = px[static_cast<std::size_t>(y) * w + x];
+                    const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+                    grey += std::abs(r - g) < 10 && std::abs(g - b) < 10 && r > 24;
+                    red += r > 140 && g < 60 && b < 60;
+                }
+            const std::uint32_t beside = px[static_cast<std::size_t>(h - 3) * w];
+            seen = std::to_string(grey) + " grey, " + std::to_string(red) + " red, beside it " +
+                   std::to_string(beside);
+            return grey > (w - 2) * h / 2 && red > 300 && beside == 0;
+        },
+        10s);
 }
 
 } // namespace bm_e2e

@@ -26,7 +26,12 @@ public:
     bool SettingsExist() const;
     std::filesystem::path SettingsPath() const { return dir_ / "brindlemoor.ini"; }
 
-    void Start(const std::vector<std::string>& args);
+    // Starts the copy with these arguments, the display's environment changed by extra.
+    void Start(const std::vector<std::string>& args, const e2e::Environment& extra = {});
+    // Runs a tool against the display (xrandr, xrdb) with input on its stdin, and
+    // fails the test unless it ends well.
+    void RunTool(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& input = "");
     e2e::Process& Program() { return *program_; }
     e2e::Display& Display() { return *display_; }
     e2e::Xvfb& Server() { return *xvfb_; }
@@ -43,5 +48,13 @@ private:
     std::unique_ptr<e2e::Display> display_;
     std::unique_ptr<e2e::Process> program_;
 };
+
+// The longest run of pure white pixels along any of the rows.
+int LongestWhiteRun(const std::vector<std::uint32_t>& px, int w, int h);
+
+// Waits until the saver's photograph shows with its top-left corner at (left,
+// top) of the screen, at its own size: mostly grey with some red, and black just
+// beside it on the left. What was last seen goes to seen.
+bool PictureShowsAt(e2e::Display& d, int left, int top, std::string& seen);
 
 } // namespace bm_e2e
