@@ -150,11 +150,16 @@ TEST(SpinFilter, LetsThroughDigitsSignsAndControlKeysButNoPasteCutOrDrop) {
     fw::SpinEdit spin(*app, nullptr);
     using Action = fw::SpinEdit::EditAction;
     for (char c : std::string("0123456789+-\b\x03\x16\x18"))
-        EXPECT_TRUE(spin.Permits(Action::Type, c)) << int(c);
+        EXPECT_TRUE(spin.Permits(Action::Type, std::string(1, c))) << int(c);
     for (char c : std::string("aZ .,$xe\r"))
-        EXPECT_FALSE(spin.Permits(Action::Type, c)) << c;
-    for (Action a : {Action::Paste, Action::Cut, Action::Drop})
+        EXPECT_FALSE(spin.Permits(Action::Type, std::string(1, c))) << c;
+    // What a dead key composes or an input method hands over at once.
+    for (const char* text : {"\xC3\xA9", "\xEF\xBC\x91", "12", "1a", ""})
+        EXPECT_FALSE(spin.Permits(Action::Type, text)) << text;
+    for (Action a : {Action::Paste, Action::Cut, Action::Drop}) {
         EXPECT_FALSE(spin.Permits(a)) << static_cast<int>(a);
+        EXPECT_FALSE(spin.Permits(a, "1")) << static_cast<int>(a);
+    }
 }
 
 // --- The dialog ------------------------------------------------------------------

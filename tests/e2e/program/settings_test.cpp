@@ -4,6 +4,8 @@
 
 #include <X11/keysym.h>
 
+#include <functional>
+
 namespace {
 
 using namespace bm_e2e;
@@ -14,16 +16,19 @@ constexpr const char* kSettings =
 
 // The settings dialog on an 800 x 600 screen, its window found.
 struct DialogRun {
-    DialogRun() : run(800, 600) {
+    explicit DialogRun(const e2e::Environment& env = {},
+                       const std::function<void(ProgramRun&)>& before = {})
+        : run(800, 600) {
         run.WriteSettings(kSettings);
-        run.Start({"/c"});
+        if (before) before(run);
+        run.Start({"/c"}, env);
         window = run.Window();
         if (window) area = *run.Display().geometry(window);
     }
     // Clicks at a point of the dialog's client area.
-    void Click(int x, int y) {
+    void Click(int x, int y, unsigned button = 1) {
         run.Display().movePointer(area.x + x, area.y + y);
-        run.Display().click(1);
+        run.Display().click(button);
     }
     void Type(const std::string& keys) {
         for (char c : keys)
@@ -42,8 +47,10 @@ struct DialogRun {
     e2e::Rect area;
 };
 
-// Where things are in the dialog: a group's field and the buttons.
+// Where things are in the dialog: the groups' fields and the buttons.
+constexpr int kSensitivityX = 10 + 300 + 15, kSensitivityY = 10 + 12 + 11;
 constexpr int kLogoSpeedX = 10 + 280 + 20, kLogoSpeedY = 60 + 12 + 11;
+constexpr int kPictureSpeedX = 10 + 280 + 20, kPictureSpeedY = 110 + 12 + 11;
 constexpr int kOkX = 148 + 37, kCancelX = 250 + 37, kButtonY = 210 + 12;
 
 TEST(SettingsDialog, OpensCentredWithItsTitleAndSize) {
@@ -101,6 +108,34 @@ TEST(SettingsDialog, CutAndPasteDoNothing) {
     d.Click(kOkX, kButtonY);
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
     EXPECT_NE(d.run.ReadSettings().find("Speed=500\n"), std::string::npos) << d.run.ReadSettings();
+}
+
+TEST(SettingsDialog, MiddleClickPastesNothing) {
+    DialogRun d;
+    ASSERT_NE(d.window, 0u);
+    // A double click selects the "1" of the sensitivity: X11's primary selection.
+    d.Click(kSensitivityX, kSensitivityY);
+    d.Click(kSensitivityX, kSensitivityY);
+    d.Click(kPictureSpeedX, kPictureSpeedY, 2); // were it pasted, 101 or 110 would store 60000
+    d.Click(kOkX, kButtonY);
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    EXPECT_EQ(d.run.ReadSettings(), kSettings);
+}
+
+TEST(SettingsDialog, DeadKeyComposingADigitPutsNothingIn) {
+    // A key that composes with the next one, and an input method that does it.
+    DialogRun d({{"LC_ALL", "C.UTF-8"}, {"QT_IM_MODULE", "compose"}}, [](ProgramRun& run) {
+        run.RunTool("xmodmap", {"-e", "keycode 200 = dead_circumflex"});
+    });
+    ASSERT_NE(d.window, 0u);
+    d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
+    d.run.RunTool("xdotool", {"key", "dead_circumflex"});
+    d.Type("1"); // together a superscript one: 500 and it would read as no number, 25
+    d.Click(kOkX, kButtonY);
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    EXPECT_NE(d.run.ReadSettings().find("[BM LOGO SETTINGS]\nShow=1\nSpeed=500\n"),
+              std::string::npos)
+        << d.run.ReadSettings();
 }
 
 TEST(SettingsDialog, CancelLeavesTheFileAsItWas) {
