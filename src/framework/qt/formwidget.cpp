@@ -25,7 +25,11 @@ FormWidget::FormWidget(Form& form, MessageLoop& loop, bool direct)
     setAttribute(Qt::WA_NoSystemBackground);
     if (direct_) setAttribute(Qt::WA_PaintOnScreen);
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // A form with controls never takes the focus itself, as a window on Windows
+    // does not: a click on its background, a label or a group box leaves the
+    // focus where it was, and Tab visits the controls alone. A form without
+    // controls takes the keys itself.
+    setFocusPolicy(form.HasWindowedControls() ? Qt::NoFocus : Qt::StrongFocus);
 }
 
 FormWidget::~FormWidget() = default;

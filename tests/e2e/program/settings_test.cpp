@@ -138,6 +138,63 @@ TEST(SettingsDialog, DeadKeyComposingADigitPutsNothingIn) {
         << d.run.ReadSettings();
 }
 
+TEST(SettingsDialog, TabVisitsElevenStopsFromOkBackToOk) {
+    DialogRun d;
+    ASSERT_NE(d.window, 0u);
+    e2e::Display& x = d.run.Display();
+    x.keyTap(XK_Tab); // to the tracking box
+    x.keyTap(XK_space);
+    for (int i = 0; i < 10; ++i)
+        x.keyTap(XK_Tab);
+    x.keyTap(XK_space); // OK again
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    std::string want = kSettings;
+    want.replace(want.find("Track=1"), 7, "Track=0");
+    EXPECT_EQ(d.run.ReadSettings(), want);
+}
+
+TEST(SettingsDialog, ShiftTabVisitsTheStopsBackwards) {
+    DialogRun d;
+    ASSERT_NE(d.window, 0u);
+    e2e::Display& x = d.run.Display();
+    x.keyDown(XK_Shift_L);
+    x.keyTap(XK_Tab); // to Defaults
+    x.keyTap(XK_Tab); // to Cancel
+    x.keyTap(XK_Tab); // to the text speed
+    x.keyUp(XK_Shift_L);
+    x.keyTap(XK_Up);
+    x.keyDown(XK_Shift_L);
+    for (int i = 0; i < 8; ++i)
+        x.keyTap(XK_Tab); // on to OK
+    x.keyUp(XK_Shift_L);
+    x.keyTap(XK_space);
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    std::string want = kSettings;
+    want.replace(want.find("Speed=1000\n"), 11, "Speed=1025\n");
+    EXPECT_EQ(d.run.ReadSettings(), want);
+}
+
+TEST(SettingsDialog, ClicksOnTheBackgroundALabelOrAGroupBoxLeaveTheFocusInTheField) {
+    DialogRun d;
+    ASSERT_NE(d.window, 0u);
+    d.Retype(kLogoSpeedX, kLogoSpeedY, "5000");
+    d.Click(5, 5);                       // the dialog's own background
+    d.Click(10 + 170 + 30, 60 + 16 + 6); // the logo speed's label
+    d.Click(10 + 160, 60 + 30);          // inside the logo group's frame
+    d.Click(10 + 20, 60 + 4);            // the group's caption
+    // Tab leaves the field for the picture box, whose space unticks it; the
+    // field's value is limited as it is left.
+    e2e::Display& x = d.run.Display();
+    x.keyTap(XK_Tab);
+    x.keyTap(XK_space);
+    d.Click(kOkX, kButtonY);
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    std::string want = kSettings;
+    want.replace(want.find("Speed=25"), 8, "Speed=1000");
+    want.replace(want.find("Show=1\nSpeed=10000"), 6, "Show=0");
+    EXPECT_EQ(d.run.ReadSettings(), want);
+}
+
 TEST(SettingsDialog, CancelLeavesTheFileAsItWas) {
     DialogRun d;
     ASSERT_NE(d.window, 0u);
