@@ -572,8 +572,10 @@ TEST_F(Saver, WithTrackingOffNoMoveEndsItButACharacterDoes) {
 
 struct KeyCase {
     const char* name;
-    const char* text;
+    fw::KeyKind key;
+    const char* text; // as the platform reports it
     bool character;
+    char ch = 0; // the character, when there is one
 };
 void PrintTo(const KeyCase& c, std::ostream* os) {
     *os << c.name;
@@ -583,17 +585,26 @@ class KeyText : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyText, YieldsACharacterAsOnWindows) {
     char ch = 0;
-    EXPECT_EQ(fw::KeyCharacter(GetParam().text, ch), GetParam().character);
+    EXPECT_EQ(fw::KeyCharacter(GetParam().key, GetParam().text, ch), GetParam().character);
+    if (GetParam().character) {
+        EXPECT_EQ(ch, GetParam().ch);
+    }
 }
+
+constexpr fw::KeyKind kOther = fw::KeyKind::Other, kTab = fw::KeyKind::Tab;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyText,
-    testing::Values(KeyCase{"Letter", "a", true}, KeyCase{"ShiftedLetter", "A", true},
-                    KeyCase{"Digit", "7", true}, KeyCase{"Space", " ", true},
-                    KeyCase{"Enter", "\r", true}, KeyCase{"Escape", "\x1b", true},
-                    KeyCase{"Backspace", "\b", true}, KeyCase{"Tab", "\t", true},
-                    KeyCase{"CtrlC", "\x03", true}, KeyCase{"Accented", "\xC3\xA9", true},
-                    KeyCase{"Delete", "\x7f", false}, KeyCase{"ShiftAlone", "", false}),
+    testing::Values(
+        KeyCase{"Letter", kOther, "a", true, 'a'}, KeyCase{"ShiftedLetter", kOther, "A", true, 'A'},
+        KeyCase{"Digit", kOther, "7", true, '7'}, KeyCase{"ShiftedDigit", kOther, "&", true, '&'},
+        KeyCase{"Space", kOther, " ", true, ' '}, KeyCase{"Enter", kOther, "\r", true, '\r'},
+        KeyCase{"Escape", kOther, "\x1b", true, '\x1b'},
+        KeyCase{"Backspace", kOther, "\b", true, '\b'}, KeyCase{"Tab", kTab, "\t", true, '\t'},
+        // Shift+Tab: X11 reports no text for it, Windows a tab.
+        KeyCase{"ShiftTab", kTab, "", true, '\t'}, KeyCase{"CtrlC", kOther, "\x03", true, '\x03'},
+        KeyCase{"Accented", kOther, "\xC3\xA9", true, '\xC3'},
+        KeyCase{"Delete", kOther, "\x7f", false}, KeyCase{"ShiftAlone", kOther, "", false}),
     [](const auto& info) { return info.param.name; });
 
 // --- The generator ------------------------------------------------------------------

@@ -87,10 +87,18 @@ void FormWidget::resizeEvent(QResizeEvent*) {
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* e) {
+    const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
     char ch = 0;
-    if (KeyCharacter(e->text().toStdString(), ch)) {
+    if (KeyCharacter(tab ? KeyKind::Tab : KeyKind::Other, e->text().toStdString(), ch)) {
         PostMessage(WM_CHAR, static_cast<unsigned char>(ch));
     }
+}
+
+bool FormWidget::focusNextPrevChild(bool next) {
+    // Qt takes Tab and Shift+Tab to move the focus before the window sees them as
+    // keys; a form without controls has no focus to move and gets them as keys.
+    if (!form_.HasWindowedControls()) return false;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void FormWidget::mouseMoveEvent(QMouseEvent* e) {

@@ -62,9 +62,10 @@ private:
             arrow_(k.key() == Qt::Key_Up ? 1 : -1);
             return true;
         }
+        // Tab and Shift+Tab move the focus here, whatever they would type.
         const std::string text = k.text().toStdString();
         char ch = 0;
-        return KeyCharacter(text, ch) && !spin_.Permits(Action::Type, text);
+        return KeyCharacter(KeyKind::Other, text, ch) && !spin_.Permits(Action::Type, text);
     }
 
     // An input method, and a dead key's composition, hands over finished text,

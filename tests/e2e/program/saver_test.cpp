@@ -101,6 +101,35 @@ TEST(SaverInput, KeysWithoutACharacterLeaveItRunningAndALetterEndsIt) {
     EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
 }
 
+struct EndingKey {
+    const char* name;
+    e2e::KeySymbol modifier; // held around the key; 0 for none
+    e2e::KeySymbol key;
+};
+void PrintTo(const EndingKey& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SaverEndingKey : public testing::TestWithParam<EndingKey> {};
+
+TEST_P(SaverEndingKey, EndsItWithExitCodeZero) {
+    SaverRun saver(800, 600);
+    ASSERT_NE(saver.window, 0u);
+    e2e::Display& d = saver.run.Display();
+    if (GetParam().modifier) d.keyDown(GetParam().modifier);
+    d.keyTap(GetParam().key);
+    if (GetParam().modifier) d.keyUp(GetParam().modifier);
+    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SaverEndingKey,
+                         testing::Values(EndingKey{"Tab", 0, XK_Tab},
+                                         EndingKey{"ShiftTab", XK_Shift_L, XK_Tab},
+                                         EndingKey{"ShiftLetter", XK_Shift_L, XK_q},
+                                         EndingKey{"ShiftDigit", XK_Shift_R, XK_7},
+                                         EndingKey{"Backspace", 0, XK_BackSpace}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SaverInput, EscapeEndsIt) {
     SaverRun saver(800, 600);
     ASSERT_NE(saver.window, 0u);
