@@ -206,6 +206,8 @@ public:
     void ShowError(const std::string& caption, const std::string& text) override {
         QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),
                         QString::fromStdString(text), QMessageBox::Ok);
+        // A message may quote what the user gave, markup and all: show it as it is.
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     }
 };

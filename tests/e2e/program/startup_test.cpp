@@ -31,6 +31,29 @@ TEST(StartUp, SaverInCapitalsCoversTheScreen) {
         << *run.Display().geometry(w);
 }
 
+// The size of the error box the preview shows for a handle that is no number.
+std::optional<e2e::Rect> BoxFor(const std::string& handle) {
+    ProgramRun run(800, 600);
+    run.Start({"/p", handle});
+    const e2e::WindowId box = run.Window();
+    if (!box) return std::nullopt;
+    EXPECT_EQ(run.Display().windowName(box), "Brindlemoor");
+    run.SaveScreen("error-box-" + std::to_string(handle.size()) + "-" +
+                   std::to_string(static_cast<unsigned char>(handle[0])));
+    return run.Display().geometry(box);
+}
+
+TEST(ErrorBox, ShowsMarkupAsPlainText) {
+    // The same text but for "+" and "=" in place of the markup's "<" and ">",
+    // as wide as those in the usual fonts: as plain text the two take the same
+    // room, while markup would break the line and drop the tags.
+    const auto markup = BoxFor("<b>12</b><br>x");
+    const auto plain = BoxFor("+b=12+/b=+br=x");
+    ASSERT_TRUE(markup && plain);
+    EXPECT_EQ(markup->height, plain->height);
+    EXPECT_NEAR(markup->width, plain->width, 2) << *markup << " against " << *plain;
+}
+
 class TerminationSignal : public testing::TestWithParam<int> {};
 
 TEST_P(TerminationSignal, EndsEveryModeWithExitCodeZero) {
