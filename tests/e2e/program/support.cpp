@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -36,6 +37,12 @@ void ProgramRun::Start(const std::vector<std::string>& args, const e2e::Environm
     env.emplace_back("XDG_RUNTIME_DIR", dir_.path().string());
     env.insert(env.end(), extra.begin(), extra.end());
     program_ = std::make_unique<e2e::Process>(dir_ / "brindlemoor", args, env, dir_.path());
+}
+
+void ProgramRun::EndServer() {
+    // Our own connection first: Xlib ends a program whose server is gone.
+    display_.reset();
+    kill(xvfb_->pid(), SIGTERM);
 }
 
 e2e::WindowId ProgramRun::Window(std::chrono::milliseconds timeout) {

@@ -35,6 +35,8 @@ public:
     e2e::Process& Program() { return *program_; }
     e2e::Display& Display() { return *display_; }
     e2e::Xvfb& Server() { return *xvfb_; }
+    // The X server goes away under the program, as when a session ends.
+    void EndServer();
     // The program's first viewable top-level window; fails the test if none comes.
     e2e::WindowId Window(std::chrono::milliseconds timeout = 20s);
     // How the program ended, if it ended within the timeout.
