@@ -1,3 +1,4 @@
+#include "dialog_fixture.h"
 #include "framework/button.h"
 #include "framework/checkbox.h"
 #include "framework/groupbox.h"
@@ -19,9 +20,7 @@ using testutil::TempDir;
 using testutil::TestApp;
 using testutil::WriteFile;
 
-constexpr const char* kDefaults =
-    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+using dialog_test::kDefaults;
 
 // --- The spin edit on its own ------------------------------------------------------
 
@@ -164,30 +163,7 @@ TEST(SpinFilter, LetsThroughDigitsSignsAndControlKeysButNoPasteCutOrDrop) {
 
 // --- The dialog ------------------------------------------------------------------
 
-class Dialog : public testing::Test {
-protected:
-    void Open(std::optional<std::string> ini = kDefaults) {
-        Sets = nullptr;
-        app = std::make_unique<TestApp>(dir / "brindlemoor", std::vector<std::string>{"/c"});
-        if (ini) WriteFile(path(), *ini);
-        (*app)->SetTitle("Brindlemoor");
-        (*app)->CreateForm(Sets);
-        ASSERT_NE(Sets, nullptr);
-        Sets->Show();
-        (*app)->Loop().ProcessPending();
-    }
-    std::string path() const { return SettingsFile(**app); }
-    std::vector<std::string> Shown() {
-        return {std::to_string(Sets->MseTrckBox->Checked()), Sets->MouseSens->Text(),
-                std::to_string(Sets->LogoBox->Checked()),    Sets->LogoSpd->Text(),
-                std::to_string(Sets->PicBox->Checked()),     Sets->PicSpd->Text(),
-                std::to_string(Sets->TextBox->Checked()),    Sets->TextSpd->Text()};
-    }
-    bool Closed() { return (*app)->Terminated(); }
-
-    TempDir dir;
-    std::unique_ptr<TestApp> app;
-};
+using dialog_test::Dialog;
 
 TEST_F(Dialog, WindowAndLayout) {
     Open();
