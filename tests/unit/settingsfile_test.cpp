@@ -1,3 +1,4 @@
+#include "framework/exceptions.h"
 #include "framework/inifile.h"
 #include "settingsfile/settingsfile.h"
 #include "testapp.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,6 +94,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "Speed=25\n[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n"
                     "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n"}),
     [](const auto& info) { return info.param.name; });
+
+TEST(SettingsFile, AFileTheUserMayNotReadIsNeitherReplacedNorAnError) {
+    // As good as missing for reading, but there: the defaults must not take its place.
+    TempDir dir;
+    const std::string path = dir / "brindlemoor.ini";
+    const std::string before = "[MOUSE SETTINGS]\nTrack=0\nSensitivity=40\n";
+    WriteFile(path, before);
+    chmod(path.c_str(), 0200);
+    const std::string result = testutil::WithoutPrivileges(
+        [&] {
+            testutil::TestApp app(dir / "brindlemoor");
+            try {
+                return std::string(LoadSettings(*app) == SettingsValues{} ? "defaults" : "other");
+            } catch (const fw::Exception& e) {
+                return e.Message();
+            }
+        },
+        {path, dir.path()});
+    EXPECT_EQ(result, "defaults");
+    chmod(path.c_str(), 0600);
+    EXPECT_EQ(ReadFile(path), before);
+}
 
 TEST(SettingsFile, DefaultsMakeANewFileInOrder) {
     TempDir dir;
