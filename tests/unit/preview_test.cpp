@@ -27,6 +27,7 @@ struct HandleCase {
     const char* name;
     const char* text;
     bool attached;
+    bool box = false; // a conversion error was shown first
 };
 void PrintTo(const HandleCase& c, std::ostream* os) {
     *os << c.name;
@@ -35,27 +36,37 @@ void PrintTo(const HandleCase& c, std::ostream* os) {
 class PreviewHandle : public testing::TestWithParam<HandleCase> {};
 
 TEST_P(PreviewHandle, IsReadStrictly) {
-    PreviewApp p({"/p", GetParam().text});
+    const auto& c = GetParam();
+    PreviewApp p({"/p", c.text});
     ASSERT_NE(Prev, nullptr);
-    EXPECT_EQ(Prev->ParentWindow() != 0, GetParam().attached);
-    EXPECT_EQ(p.Window().parent != 0, GetParam().attached);
-    if (GetParam().attached) {
+    EXPECT_EQ(Prev->ParentWindow() != 0, c.attached);
+    EXPECT_EQ(p.Window().parent != 0, c.attached);
+    if (c.attached) {
         EXPECT_EQ(Prev->HostWindow, 0x2A00003u);
+    }
+    if (c.box) {
+        ASSERT_EQ(p.app.box.shown.size(), 1u);
+        EXPECT_EQ(p.app.box.shown[0].Text,
+                  "'" + std::string(c.text) + "' is not a valid integer value.");
+    } else {
         EXPECT_TRUE(p.app.box.shown.empty());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PreviewHandle,
-                         testing::Values(HandleCase{"Decimal", "44040195", true},
-                                         HandleCase{"Dollar", "$2A00003", true},
-                                         HandleCase{"ZeroX", "0x2a00003", true},
-                                         HandleCase{"X", "X2A00003", true},
-                                         HandleCase{"LeadingBlanks", "  44040195", true},
-                                         HandleCase{"NamesNoWindow", "12345", false},
-                                         HandleCase{"TrailingText", "44040195abc", false},
-                                         HandleCase{"OutOfRange", "99999999999", false},
-                                         HandleCase{"NineHexDigits", "$12A00003", false}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, PreviewHandle,
+    testing::Values(HandleCase{"Decimal", "44040195", true}, HandleCase{"Dollar", "$2A00003", true},
+                    HandleCase{"ZeroX", "0x2a00003", true}, HandleCase{"X", "X2A00003", true},
+                    HandleCase{"LeadingBlanks", "  44040195", true},
+                    HandleCase{"LeadingZeros", "$0000000002A00003", true},
+                    HandleCase{"NamesNoWindow", "12345", false},
+                    HandleCase{"EightHexDigitsNamingNoWindow", "$12A00003", false},
+                    HandleCase{"TrailingText", "44040195abc", false, true},
+                    HandleCase{"OutOfRange", "99999999999", false, true},
+                    // Its last eight digits name the host: nine must not be cut to them.
+                    HandleCase{"NineHexDigits", "$102A00003", false, true},
+                    HandleCase{"EmptyIsNoHandleAtAll", "", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Preview, BecomesTheHostsChildWithItsSize) {
     PreviewApp p({"/p", "44040195"});
