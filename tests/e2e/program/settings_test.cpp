@@ -94,6 +94,22 @@ TEST(SettingsDialog, ArrowKeyStepsAndLettersAreFilteredOut) {
         << d.run.ReadSettings();
 }
 
+TEST(SettingsDialog, SpinButtonsStepByTheFieldsIncrement) {
+    DialogRun d;
+    ASSERT_NE(d.window, 0u);
+    // The buttons stand inside the field's right edge, the up one above the down one.
+    const int right = 10 + 280 + 61 - 2 - 7, up = 12 + 2 + 4, down = 12 + 11 + 5;
+    d.Click(right, 60 + up);    // logo speed 25 -> 50
+    d.Click(right, 60 + up);    // -> 75
+    d.Click(right, 110 + down); // picture speed 10 -> 9
+    d.Click(kOkX, kButtonY);
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    std::string want = kSettings;
+    want.replace(want.find("Speed=25"), 8, "Speed=75");
+    want.replace(want.find("Speed=10000"), 11, "Speed=9000");
+    EXPECT_EQ(d.run.ReadSettings(), want);
+}
+
 TEST(SettingsDialog, CutAndPasteDoNothing) {
     DialogRun d;
     ASSERT_NE(d.window, 0u);
