@@ -35,6 +35,11 @@ bool ProgramRun::SettingsExist() const {
 void ProgramRun::Start(const std::vector<std::string>& args, const e2e::Environment& extra) {
     auto env = xvfb_->environment();
     env.emplace_back("XDG_RUNTIME_DIR", dir_.path().string());
+    // Outside a session (tests not run under dbus-run-session) Qt would start a
+    // session bus through the X display, and a test that ends the display while
+    // that runs would wait on it: such a run has no bus at all instead.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        env.emplace_back("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir_ / "no-bus"));
     env.insert(env.end(), extra.begin(), extra.end());
     program_ = std::make_unique<e2e::Process>(dir_ / "brindlemoor", args, env, dir_.path());
 }
