@@ -12,6 +12,12 @@ void Screen::SetCursor(fw::Cursor c) {
     backend_.SetCursorHidden(c == crNone);
 }
 
+Point Mouse::CursorPos() const {
+    const Point at = backend_.CursorPos();
+    const Rect primary = backend_.PrimaryScreen();
+    return {at.X - primary.Left, at.Y - primary.Top};
+}
+
 namespace {
 
 // The default title is the program's file name without its extension.

@@ -43,7 +43,11 @@ private:
 class Mouse {
 public:
     explicit Mouse(Backend& backend) : backend_(backend) {}
-    Point CursorPos() const { return backend_.CursorPos(); }
+    // The pointer's place in the program's screen coordinates, which start at the
+    // primary screen's top-left corner wherever the platform puts that screen: a
+    // window covering the primary screen then reports its mouse positions in the
+    // same coordinates, as it would on Windows, where that corner is the origin.
+    Point CursorPos() const;
 
 private:
     Backend& backend_;

@@ -105,6 +105,45 @@ TEST(IniFile, NewKeyGoesAfterTheSectionsLastLine) {
     EXPECT_EQ(ReadFile(dir / "s.ini"), "[A]\nK=1\nNew=5\n\n[B]\nL=2\nM=-3\n");
 }
 
+struct WriteCase {
+    const char* name;
+    const char* before;
+    const char* section;
+    const char* key;
+    const char* after; // once the key is set to 7
+};
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniWrite : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(IniWrite, ChangesOrAddsOneLineInTheFilesOwnStyle) {
+    TempDir dir;
+    WriteFile(dir / "s.ini", GetParam().before);
+    {
+        fw::IniFile ini(dir / "s.ini");
+        ini.WriteInteger(GetParam().section, GetParam().key, 7);
+    }
+    EXPECT_EQ(ReadFile(dir / "s.ini"), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IniWrite,
+    testing::Values(WriteCase{"NewKeyInACrLfFile", "[A]\r\nK=1\r\n", "A", "L",
+                              "[A]\r\nK=1\r\nL=7\r\n"},
+                    WriteCase{"NewKeyInACrLfFileWithoutAFinalLineEnd", "[A]\r\nK=1", "A", "L",
+                              "[A]\r\nK=1\r\nL=7\r\n"},
+                    WriteCase{"NewSectionInACrLfFile", "[A]\r\nK=1\r\n", "B", "L",
+                              "[A]\r\nK=1\r\n[B]\r\nL=7\r\n"},
+                    WriteCase{"KeyOfTheFirstOfTwoSectionsOfOneName", "[A]\nK=1\n[A]\nK=2\n", "A",
+                              "K", "[A]\nK=7\n[A]\nK=2\n"},
+                    WriteCase{"NewKeyGoesToTheFirstOfTwoSections", "[A]\nK=1\n\n[a]\nL=2\n", "A",
+                              "L", "[A]\nK=1\nL=7\n\n[a]\nL=2\n"},
+                    WriteCase{"KeyInBothSectionsInACrLfFile", "[A]\r\nK=1\r\n[A]\r\nK=2\r\n", "a",
+                              "k", "[A]\r\nK=7\r\n[A]\r\nK=2\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(IniFile, NewSectionGoesAtTheEnd) {
     TempDir dir;
     WriteFile(dir / "s.ini", "[A]\nK=1"); // no final line ending
@@ -251,5 +290,47 @@ TEST(IniFile, ReadOnlyFileIsLeftExactlyAsItWas) {
     EXPECT_EQ(result, "Unable to write to " + path);
     EXPECT_EQ(ReadFile(path), before);
 }
+
+struct RefusedCase {
+    const char* name;
+    mode_t mode; // of the file, in a folder where its owner may make files
+};
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniWriteRefused : public testing::TestWithParam<RefusedCase> {};
+
+// A file the user may not read is never replaced, though the folder would let
+// the write through: its content is unknown, and would be lost.
+TEST_P(IniWriteRefused, LeavesAFileItMayNotReadOrWriteAsItWas) {
+    TempDir dir;
+    const std::string path = dir / "s.ini";
+    const std::string before = "; mine\r\n[A]\r\nK=1\r\nOther=x\r\n";
+    WriteFile(path, before);
+    chmod(path.c_str(), GetParam().mode);
+    const std::string result = testutil::WithoutPrivileges(
+        [&] {
+            fw::IniFile ini(path);
+            std::string out = ini.ReadString("A", "K", "unread");
+            try {
+                ini.WriteInteger("A", "K", 2);
+                return out + "|written";
+            } catch (const fw::EIniFileException& e) {
+                return out + "|" + e.Message();
+            }
+        },
+        {path, dir.path()});
+    const bool readable = (GetParam().mode & 0400) != 0;
+    EXPECT_EQ(result, std::string(readable ? "1" : "unread") + "|Unable to write to " + path);
+    chmod(path.c_str(), 0600);
+    EXPECT_EQ(ReadFile(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, IniWriteRefused,
+                         testing::Values(RefusedCase{"ReadOnly", 0444},
+                                         RefusedCase{"WriteOnly", 0200},
+                                         RefusedCase{"NoAccess", 0000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

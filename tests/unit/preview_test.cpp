@@ -42,7 +42,7 @@ struct HandleCase {
     const char* name;
     const char* text;
     Outcome outcome;
-    bool reported = false;
+    bool reported = false; // a conversion error was shown first
 };
 void PrintTo(const HandleCase& c, std::ostream* os) {
     *os << c.name;
@@ -54,7 +54,13 @@ TEST_P(PreviewHandle, IsReadStrictly) {
     const HandleCase& c = GetParam();
     PreviewApp p({"/p", c.text});
     ASSERT_NE(Prev, nullptr);
-    EXPECT_EQ(p.app.box.shown.size(), c.reported ? 1u : 0u);
+    if (c.reported) {
+        ASSERT_EQ(p.app.box.shown.size(), 1u);
+        EXPECT_EQ(p.app.box.shown[0].Text,
+                  "'" + std::string(c.text) + "' is not a valid integer value.");
+    } else {
+        EXPECT_TRUE(p.app.box.shown.empty());
+    }
     switch (c.outcome) {
     case Outcome::Attached:
         EXPECT_EQ(Prev->HostWindow, PreviewApp::kHost);
@@ -84,14 +90,17 @@ INSTANTIATE_TEST_SUITE_P(
                     HandleCase{"ZeroX", "0x2a00003", Outcome::Attached},
                     HandleCase{"X", "X2A00003", Outcome::Attached},
                     HandleCase{"LeadingBlanks", "  44040195", Outcome::Attached},
+                    HandleCase{"LeadingZeros", "$0000000002A00003", Outcome::Attached},
                     HandleCase{"Zero", "0", Outcome::OwnWindow},
+                    HandleCase{"EmptyIsNoHandleAtAll", "", Outcome::OwnWindow},
                     HandleCase{"NamesNoWindow", "12345", Outcome::Ends},
                     HandleCase{"MinusOne", "-1", Outcome::Ends},
+                    HandleCase{"EightHexDigitsNamingNoWindow", "$12A00003", Outcome::Ends},
                     HandleCase{"TrailingText", "44040195abc", Outcome::OwnWindow, true},
                     HandleCase{"OutOfRange", "99999999999", Outcome::OwnWindow, true},
-                    HandleCase{"HexNamingNoWindow", "$12A00003", Outcome::Ends},
-                    HandleCase{"NineHexDigits", "$112A00003", Outcome::OwnWindow, true}),
-    [](const auto& info) { return info.param.name; });
+                    // Its last eight digits name the host: nine must not be cut to them.
+                    HandleCase{"NineHexDigits", "$102A00003", Outcome::OwnWindow, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Preview, BecomesTheHostsChildWithItsSize) {
     PreviewApp p({"/p", "44040195"});

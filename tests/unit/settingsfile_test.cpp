@@ -96,6 +96,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n"}),
     [](const auto& info) { return info.param.name; });
 
+TEST(SettingsFile, AFileTheUserMayNotReadIsNeitherReplacedNorAnError) {
+    // As good as missing for reading, but there: the defaults must not take its place.
+    TempDir dir;
+    const std::string path = dir / "brindlemoor.ini";
+    const std::string before = "[MOUSE SETTINGS]\nTrack=0\nSensitivity=40\n";
+    WriteFile(path, before);
+    chmod(path.c_str(), 0200);
+    const std::string result = testutil::WithoutPrivileges(
+        [&] {
+            testutil::TestApp app(dir / "brindlemoor");
+            try {
+                return std::string(LoadSettings(*app) == SettingsValues{} ? "defaults" : "other");
+            } catch (const fw::Exception& e) {
+                return e.Message();
+            }
+        },
+        {path, dir.path()});
+    EXPECT_EQ(result, "defaults");
+    chmod(path.c_str(), 0600);
+    EXPECT_EQ(ReadFile(path), before);
+}
+
 TEST(SettingsFile, DefaultsMakeANewFileInOrder) {
     TempDir dir;
     {

@@ -27,7 +27,11 @@ FormWidget::FormWidget(Form& form, MessageLoop& loop, bool direct)
     setAttribute(Qt::WA_NoSystemBackground);
     if (direct_) setAttribute(Qt::WA_PaintOnScreen);
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // A form with controls never takes the focus itself, as a window on Windows
+    // does not: a click on its background, a label or a group box leaves the
+    // focus where it was, and Tab visits the controls alone. A form without
+    // controls takes the keys itself.
+    setFocusPolicy(form.HasWindowedControls() ? Qt::NoFocus : Qt::StrongFocus);
 }
 
 FormWidget::~FormWidget() = default;
@@ -85,10 +89,18 @@ void FormWidget::resizeEvent(QResizeEvent*) {
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* e) {
+    const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
     char ch = 0;
-    if (KeyCharacter(e->text().toStdString(), ch)) {
+    if (KeyCharacter(tab ? KeyKind::Tab : KeyKind::Other, e->text().toStdString(), ch)) {
         PostMessage(WM_CHAR, static_cast<unsigned char>(ch));
     }
+}
+
+bool FormWidget::focusNextPrevChild(bool next) {
+    // Qt takes Tab and Shift+Tab to move the focus before the window sees them as
+    // keys; a form without controls has no focus to move and gets them as keys.
+    if (!form_.HasWindowedControls()) return false;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void FormWidget::mouseMoveEvent(QMouseEvent* e) {

@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -19,6 +20,17 @@ struct SaverRun {
     SaverRun(int w, int h, const std::string& settings = kSettings) : run(w, h) {
         run.WriteSettings(settings);
         run.Display().movePointer(300, 200);
+        run.Start({"/s"});
+        window = run.Window();
+    }
+    // The screen split into monitors first, or the pointer put elsewhere: the
+    // caller starts the program.
+    SaverRun(int w, int h, const std::string& settings, e2e::Point pointer,
+             const std::function<void(ProgramRun&)>& before)
+        : run(w, h) {
+        run.WriteSettings(settings);
+        before(run);
+        run.Display().movePointer(pointer.x, pointer.y);
         run.Start({"/s"});
         window = run.Window();
     }
@@ -85,6 +97,35 @@ TEST(SaverInput, KeysWithoutACharacterLeaveItRunningAndALetterEndsIt) {
     EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
 }
 
+struct EndingKey {
+    const char* name;
+    e2e::KeySymbol modifier; // held around the key; 0 for none
+    e2e::KeySymbol key;
+};
+void PrintTo(const EndingKey& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SaverEndingKey : public testing::TestWithParam<EndingKey> {};
+
+TEST_P(SaverEndingKey, EndsItWithExitCodeZero) {
+    SaverRun saver(800, 600);
+    ASSERT_NE(saver.window, 0u);
+    e2e::Display& d = saver.run.Display();
+    if (GetParam().modifier) d.keyDown(GetParam().modifier);
+    d.keyTap(GetParam().key);
+    if (GetParam().modifier) d.keyUp(GetParam().modifier);
+    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SaverEndingKey,
+                         testing::Values(EndingKey{"Tab", 0, XK_Tab},
+                                         EndingKey{"ShiftTab", XK_Shift_L, XK_Tab},
+                                         EndingKey{"ShiftLetter", XK_Shift_L, XK_q},
+                                         EndingKey{"ShiftDigit", XK_Shift_R, XK_7},
+                                         EndingKey{"Backspace", 0, XK_BackSpace}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SaverInput, EscapeEndsIt) {
     SaverRun saver(800, 600);
     ASSERT_NE(saver.window, 0u);
@@ -101,6 +142,32 @@ TEST(SaverInput, PointerMayStrayWithinTheToleranceButNotBeyond) {
     d.click(1); // a click without movement ends nothing
     EXPECT_TRUE(saver.Running());
     d.movePointer(306, 200);
+    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
+}
+
+TEST(SaverMonitors, PrimaryOnTheRightIsCoveredAndMovesCountFromWhereThePointerWas) {
+    std::string settings = kSettings;
+    settings.replace(settings.find("Sensitivity=5"), 13, "Sensitivity=50");
+    // Two monitors side by side on one 1600 x 600 screen, the right one primary.
+    SaverRun saver(1600, 600, settings, {1100, 200}, [](ProgramRun& run) {
+        run.RunTool("xrandr", {"--setmonitor", "left", "800/211x600/159+0+0", "none"});
+        run.RunTool("xrandr", {"--setmonitor", "*right", "800/211x600/159+800+0", "none"});
+    });
+    ASSERT_NE(saver.window, 0u);
+    e2e::Display& d = saver.run.Display();
+    EXPECT_TRUE(d.waitFor(
+        [&] {
+            return d.geometry(saver.window) == e2e::Rect{800, 0, 800, 600};
+        },
+        10s))
+        << *d.geometry(saver.window);
+    std::string seen;
+    EXPECT_TRUE(PictureShowsAt(d, 800 + 400 - 345, 300 - 86, seen)) << seen;
+    // Within 50 pixels of where the pointer was, in both directions.
+    for (const e2e::Point p : {e2e::Point{1110, 200}, e2e::Point{1050, 250}, e2e::Point{1150, 150}})
+        d.movePointer(p.x, p.y);
+    EXPECT_TRUE(saver.Running()) << saver.run.Program().readStderr();
+    d.movePointer(1151, 200);
     EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
 }
 

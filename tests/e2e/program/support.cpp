@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -34,8 +35,19 @@ bool ProgramRun::SettingsExist() const {
 void ProgramRun::Start(const std::vector<std::string>& args, const e2e::Environment& extra) {
     auto env = xvfb_->environment();
     env.emplace_back("XDG_RUNTIME_DIR", dir_.path().string());
+    // Outside a session (tests not run under dbus-run-session) Qt would start a
+    // session bus through the X display, and a test that ends the display while
+    // that runs would wait on it: such a run has no bus at all instead.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        env.emplace_back("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir_ / "no-bus"));
     env.insert(env.end(), extra.begin(), extra.end());
     program_ = std::make_unique<e2e::Process>(dir_ / "brindlemoor", args, env, dir_.path());
+}
+
+void ProgramRun::EndServer() {
+    // Our own connection first: Xlib ends a program whose server is gone.
+    display_.reset();
+    kill(xvfb_->pid(), SIGTERM);
 }
 
 e2e::WindowId ProgramRun::Window(std::chrono::milliseconds timeout) {
@@ -53,6 +65,15 @@ std::optional<e2e::ExitStatus> ProgramRun::Exit(std::chrono::milliseconds timeou
 
 void ProgramRun::SaveScreen(const std::string& name) const {
     display_->saveScreenshot(std::filesystem::path(BM_SCREENS) / (name + ".png"));
+}
+
+void ProgramRun::RunTool(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& input) {
+    e2e::Process p(program, args, xvfb_->environment());
+    if (!input.empty()) p.writeStdin(input);
+    p.closeStdin();
+    const auto status = p.waitExit(10s);
+    EXPECT_EQ(status, e2e::ExitStatus::exitCode(0)) << program << ": " << p.readStderr();
 }
 
 int LongestWhiteRun(const std::vector<std::uint32_t>& px, int w, int h) {
@@ -103,6 +124,20 @@ bool HostWindow::Command(const std::string& command, const std::string& answer) 
 
 bool HostWindow::Reported(const std::string& prefix, std::chrono::milliseconds timeout) {
     return program_.waitForLine(prefix, timeout, true).has_value();
+}
+
+bool PictureShowsAt(e2e::Display& d, int left, int top, std::string& seen) {
+    constexpr int w = 691 + 2, h = 173;
+    return d.waitFor(
+        [&] {
+            const auto px = d.grab(left - 2, top, w, h);
+            const PhotoCount n = CountPhoto(px, w, h, 2, 0);
+            const std::uint32_t beside = px[static_cast<std::size_t>(h - 3) * w];
+            seen = std::to_string(n.grey) + " grey, " + std::to_string(n.red) +
+                   " red, beside it " + std::to_string(beside);
+            return n.Shows() && beside == 0;
+        },
+        10s);
 }
 
 } // namespace bm_e2e

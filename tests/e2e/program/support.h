@@ -26,11 +26,17 @@ public:
     bool SettingsExist() const;
     std::filesystem::path SettingsPath() const { return dir_ / "brindlemoor.ini"; }
 
-    // Starts the copy with these arguments, the environment changed by extra too.
+    // Starts the copy with these arguments, the display's environment changed by extra.
     void Start(const std::vector<std::string>& args, const e2e::Environment& extra = {});
+    // Runs a tool against the display (xrandr, xrdb) with input on its stdin, and
+    // fails the test unless it ends well.
+    void RunTool(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& input = "");
     e2e::Process& Program() { return *program_; }
     e2e::Display& Display() { return *display_; }
     e2e::Xvfb& Server() { return *xvfb_; }
+    // The X server goes away under the program, as when a session ends.
+    void EndServer();
     // The program's first viewable top-level window; fails the test if none comes.
     e2e::WindowId Window(std::chrono::milliseconds timeout = 20s);
     // How the program ended, if it ended within the timeout.
@@ -77,5 +83,10 @@ private:
     e2e::Process program_;
     e2e::WindowId id_ = 0;
 };
+
+// Waits until the saver's photograph shows with its top-left corner at (left,
+// top) of the screen, at its own size: mostly grey with some red, and black just
+// beside it on the left. What was last seen goes to seen.
+bool PictureShowsAt(e2e::Display& d, int left, int top, std::string& seen);
 
 } // namespace bm_e2e

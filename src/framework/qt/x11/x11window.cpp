@@ -24,10 +24,36 @@ xcb_connection_t* Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
+// The connection whose breaking ends the program quietly.
+xcb_connection_t* watched = nullptr;
+
+// Runs as the program ends: when Qt ends it over a broken connection, the
+// program still ends as it always does, with exit code 0, and at once.
+void EndQuietlyIfTheServerWent() {
+    if (!watched || xcb_connection_has_error(watched) == 0) return;
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 } // namespace
 
 bool Active() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool DisplayOpens(std::string& why) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool opens = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    if (!opens)
+        why = "cannot open the X display \"" + qEnvironmentVariable("DISPLAY").toStdString() + "\"";
+    return opens;
+}
+
+void EndQuietlyWhenTheServerGoes(bool watch) {
+    static const bool registered = std::atexit(EndQuietlyIfTheServerWent) == 0;
+    (void)registered;
+    watched = watch ? Connection() : nullptr;
 }
 
 std::optional<Rect> WindowRect(std::uint64_t handle) {

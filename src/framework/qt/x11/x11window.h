@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 // What only X11 gives the Qt backend: windows of other programs, their
 // destruction and resizing, the screen-saver host's window, input that passes
@@ -16,6 +17,14 @@ class X11Presenter;
 
 // True when Qt runs on an X server.
 bool Active();
+
+// Whether the X display named by DISPLAY opens; asked before Qt tries, which
+// aborts the program when it cannot. When not, why, in a few words.
+bool DisplayOpens(std::string& why);
+
+// From now on (true) a connection to the X server that broke ends the program
+// with exit code 0 where Qt would end it with 1; false before the connection goes.
+void EndQuietlyWhenTheServerGoes(bool watch);
 
 // The outer rectangle, in root coordinates, of a window that may belong to
 // another program; nothing when the server has no such window.
