@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 constexpr int kMonitorWidth = 640;
 constexpr int kMonitorHeight = 480;
-const std::string kSaver = BM_HOSTS_SAVER;
+const std::string kSaver = "brindlemoor";
 const std::string kSaverProgram = "/usr/bin/" + kSaver;
 
 struct HostCase {
