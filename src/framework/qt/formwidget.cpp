@@ -182,7 +182,6 @@ void QtWindow::ApplyStyle() {
 }
 
 void QtWindow::Show(const Placement& placement) {
-    x11::EndQuietlyWhenTheServerGoes();
     if (placement.Child) {
         Embed(placement);
         form_.NativeResized({widget_->width(), widget_->height()});

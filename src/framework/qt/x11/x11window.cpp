@@ -129,24 +129,6 @@ bool IsResizeOf(const void* event, std::uint64_t window, Size& size) {
     return true;
 }
 
-namespace {
-
-void ExitZeroIfTheConnectionBroke() {
-    // Runs at every exit: after a normal end Qt is gone already and nothing is left to ask.
-    if (!qGuiApp) return;
-    xcb_connection_t* c = Connection();
-    if (!c || !xcb_connection_has_error(c)) return;
-    std::fflush(nullptr);
-    std::_Exit(0);
-}
-
-} // namespace
-
-void EndQuietlyWhenTheServerGoes() {
-    static const bool registered = std::atexit(ExitZeroIfTheConnectionBroke) == 0;
-    (void)registered;
-}
-
 bool DirectPresentation() {
     static const bool direct = [] {
         xcb_connection_t* c = Connection();

@@ -51,11 +51,6 @@ std::optional<Size> WatchSize(std::uint64_t window);
 // True when a native event says that this window now has this inside size.
 bool IsResizeOf(const void* event, std::uint64_t window, Size& size);
 
-// A program whose connection to the X server is lost (the server went, or a
-// host closed it) ends with exit code 0, as when a host ends it: Qt would end
-// it with 1.
-void EndQuietlyWhenTheServerGoes();
-
 // Whether windows can put their pixels on the server themselves, through
 // memory it shares with us; asked of the server once.
 bool DirectPresentation();
