@@ -1,10 +1,11 @@
 // The win32 backend's parts that need no display: text through GDI onto a surface, and the
-// surface's memory as the bits of the DIB section its window is painted from.
+// surface's memory as the bits of the DIB section its window is painted from. Nothing here
+// may touch windows: under Wine that would start a desktop without a display, and the tests
+// with windows running beside these would get none.
 #include "framework/font.h"
 #include "framework/surface.h"
 #include "framework/win32/gditext.h"
 #include "framework/win32/surfacebitmap.h"
-#include "framework/win32/win32backend.h"
 
 #include <gtest/gtest.h>
 
@@ -115,14 +116,6 @@ TEST(SurfaceBitmap, CopiesTheAreaOfASurfaceInOrdinaryMemory) {
     ASSERT_NE(dc, nullptr);
     EXPECT_EQ(GetPixel(dc, 10, 10), ColorRef(0xABCDEF));
     EXPECT_EQ(GetPixel(dc, 40, 40), ColorRef(0)); // outside the area asked for
-}
-
-// (That it is a window's client area the end-to-end tests show: the preview fills the
-// client area of a host window with a frame.)
-TEST(Win32Backend, ForeignWindowRectIsNothingForAHandleThatNamesNoWindow) {
-    fw::win32::Win32Backend backend;
-    for (const std::uint64_t handle : {0ull, 42ull, 0xFFFFFFFFull})
-        EXPECT_FALSE(backend.ForeignWindowRect(handle)) << handle;
 }
 
 } // namespace
