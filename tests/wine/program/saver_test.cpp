@@ -46,6 +46,33 @@ int LongestWhiteRun(const std::vector<std::uint32_t>& px, int w, int h) {
     return best;
 }
 
+// White pixels outside the logo (found by its white frame) and the picture: the band's
+// name, drawn in white wherever it jumped to.
+int WhiteOutsideLogoAndPicture(const std::vector<std::uint32_t>& px, int w, int h,
+                               const e2e::Rect& picture) {
+    e2e::Rect logo{-1, -1, 693, 106};
+    for (int y = 0; y < h && logo.y < 0; ++y) {
+        int run = 0;
+        for (int x = 0; x < w; ++x) {
+            run = px[static_cast<std::size_t>(y) * w + x] == 0xFFFFFF ? run + 1 : 0;
+            if (run == 690) {
+                logo.x = x - 689;
+                logo.y = y;
+                break;
+            }
+        }
+    }
+    const auto inside = [](const e2e::Rect& r, int x, int y) {
+        return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+    };
+    int white = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            white += px[static_cast<std::size_t>(y) * w + x] == 0xFFFFFF && !inside(logo, x, y) &&
+                     !inside(picture, x, y);
+    return white;
+}
+
 TEST_F(Saver, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
     e2e::Display& d = run_.Display();
     const int w = kScreenWidth, h = kScreenHeight;
@@ -71,11 +98,19 @@ TEST_F(Saver, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
             return grey > total / 2 && red > 300;
         },
         kReply);
-    run_.SaveScreen("windows-saver");
     EXPECT_TRUE(shown) << grey << " grey and " << red << " red of " << total;
     EXPECT_EQ(screen[static_cast<std::size_t>(top + 170) * w + left - 2], 0u); // black beside
     // The logo's white frame: a run of white as wide as the logo.
     EXPECT_GE(LongestWhiteRun(screen, w, h), 690);
+    // The band's name jumps to a new place every second, where nothing covers it.
+    const e2e::Rect picture{left, top, 691, 173};
+    EXPECT_TRUE(d.waitFor(
+        [&] {
+            screen = d.grabScreen();
+            return WhiteOutsideLogoAndPicture(screen, w, h, picture) > 100;
+        },
+        kReply));
+    run_.SaveScreen("windows-saver");
     EXPECT_TRUE(Running());
 }
 
