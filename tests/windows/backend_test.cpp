@@ -1,7 +1,6 @@
 // The win32 backend's parts that need no display: text through GDI onto a surface, and the
-// surface's memory as the bits of the DIB section its window is painted from. Nothing here
-// may touch windows: under Wine that would start a desktop without a display, and the tests
-// with windows running beside these would get none.
+// surface's memory as the bits of the DIB section its window is painted from. They run in a
+// Wine prefix of their own (see CMakeLists.txt).
 #include "framework/font.h"
 #include "framework/surface.h"
 #include "framework/win32/gditext.h"
