@@ -256,6 +256,10 @@ void FormWindow::Show(const Placement& placement) {
     SetWindowPos(window_, after, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_FRAMECHANGED | SWP_SHOWWINDOW | (host ? SWP_NOACTIVATE : 0));
     if (backend_.CursorHidden()) SetCursor(nullptr);
+    // A dialog is worked from the keyboard too: its focus shows from the start, not
+    // only once the keyboard was used, as Windows would have it for a window of its own.
+    if (form_.HasWindowedControls())
+        SendMessageA(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
     if (activateOnShow_) {
         activateOnShow_ = false;
         BringToFront();

@@ -166,12 +166,17 @@ void Win32Backend::Wait(MessageLoop& loop, std::optional<Micros> deadline) {
     if (!deadline || *deadline > now) {
         HANDLE handles[1] = {timer_};
         DWORD count = 0;
+        DWORD timeout = INFINITE;
         if (deadline && timer_) {
             ArmTimer(*deadline - now);
             count = 1;
+        } else if (deadline) {
+            // Without a timer of our own, the wait's own timeout, in whole milliseconds.
+            timeout =
+                static_cast<DWORD>(std::min<Micros>((*deadline - now + 999) / 1000, 0xFFFFFFFE));
         }
         // Input already seen but not taken counts too: it is waiting for us.
-        MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MsgWaitForMultipleObjectsEx(count, handles, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
     Dispatch(loop);
 }
