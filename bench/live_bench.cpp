@@ -7,7 +7,6 @@
 // Prints: ticks <count> seconds <wall> cpu_ms <user+system of this process>
 
 #include "app/resources.h"
-#include "app/runmode.h"
 #include "framework/application.h"
 #include "framework/platform/commandline.h"
 #include "framework/platformbackend.h"
@@ -17,16 +16,32 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 namespace {
 
+#ifdef _WIN32
+double CpuMs() {
+    FILETIME created, ended, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+    const auto ms = [](const FILETIME& t) {
+        return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e4;
+    };
+    return ms(kernel) + ms(user);
+}
+#else
 double CpuMs() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
            (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
 }
+#endif
 
 } // namespace
 

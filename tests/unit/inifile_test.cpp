@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
+#include <filesystem>
+#include <iterator>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -183,6 +189,12 @@ TEST(IniFile, ByteOrderMarkStaysAndTheFirstSectionIsFound) {
     EXPECT_EQ(ReadFile(dir / "s.ini"), "\xEF\xBB\xBF[A]\nK=2\n");
 }
 
+std::ptrdiff_t Entries(const TempDir& dir) {
+    return std::distance(std::filesystem::directory_iterator(dir.path()),
+                         std::filesystem::directory_iterator());
+}
+
+#ifndef _WIN32
 TEST(IniFile, WriteKeepsPermissionsAndLeavesNoTemporaryFile) {
     TempDir dir;
     WriteFile(dir / "s.ini", "[A]\nK=1\n");
@@ -190,15 +202,24 @@ TEST(IniFile, WriteKeepsPermissionsAndLeavesNoTemporaryFile) {
     fw::IniFile ini(dir / "s.ini");
     ini.WriteInteger("A", "K", 2);
     EXPECT_EQ(testutil::Mode(dir / "s.ini"), 0640);
-    int entries = 0;
-    DIR* d = opendir(dir.path().c_str());
-    while (dirent* e = readdir(d)) {
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++entries;
-    }
-    closedir(d);
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(Entries(dir), 1);
 }
+#else
+// Windows keeps a file's attributes with the file: the new one gets the old one's.
+TEST(IniFile, WriteKeepsAttributesAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    const std::string path = dir / "s.ini";
+    WriteFile(path, "[A]\nK=1\n");
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    fw::IniFile ini(path);
+    ini.WriteInteger("A", "K", 2);
+    EXPECT_EQ(ReadFile(path), "[A]\nK=2\n");
+    EXPECT_TRUE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(Entries(dir), 1);
+}
+#endif
 
+#ifndef _WIN32
 TEST(IniFile, NewFileGetsTheUsualPermissions) {
     TempDir dir;
     const mode_t old = umask(022);
@@ -222,6 +243,8 @@ TEST(IniFile, LinkStaysALink) {
     EXPECT_EQ(ReadFile(dir / "real.ini"), "[A]\nK=2\n");
 }
 
+#endif
+
 TEST(IniFile, MissingFolderRaisesTheError) {
     TempDir dir;
     fw::IniFile ini(dir / "no/such/s.ini");
@@ -233,6 +256,8 @@ TEST(IniFile, MissingFolderRaisesTheError) {
     }
 }
 
+// Windows has no folders closed to an administrator, as Wine runs the tests.
+#ifndef _WIN32
 TEST(IniFile, ReadOnlyFolderRefusesANewFile) {
     TempDir dir;
     const std::string path = dir / "s.ini";
@@ -270,12 +295,14 @@ TEST(IniFile, ReadOnlyFolderStillTakesAWritableFileInPlace) {
     EXPECT_EQ(ReadFile(path), "; keep me\n[A]\nK=1\nLonger=7\n");
 }
 
+#endif
+
 TEST(IniFile, ReadOnlyFileIsLeftExactlyAsItWas) {
     TempDir dir;
     const std::string path = dir / "s.ini";
     const std::string before = "[A]\r\nK=1\r\n";
     WriteFile(path, before);
-    chmod(path.c_str(), 0444);
+    testutil::MakeReadOnly(path);
     const std::string result = testutil::WithoutPrivileges(
         [&] {
             fw::IniFile ini(path);
@@ -286,7 +313,7 @@ TEST(IniFile, ReadOnlyFileIsLeftExactlyAsItWas) {
             }
             return std::string("written");
         },
-        {path, dir.path()});
+        {path, dir.path().string()});
     EXPECT_EQ(result, "Unable to write to " + path);
     EXPECT_EQ(ReadFile(path), before);
 }

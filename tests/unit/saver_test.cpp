@@ -174,6 +174,8 @@ TEST_F(Saver, WithoutThePictureItsRectangleIsEmpty) {
             ASSERT_EQ(Screen().Pixel(x, y), 0u) << x << "," << y;
 }
 
+// Windows has no folders closed to an administrator, as Wine runs the tests.
+#ifndef _WIN32
 TEST_F(Saver, UnwritableFolderLeavesTheStateAsItWasBeforeTheReads) {
     chmod(dir.path().c_str(), 0555);
     const std::string result = testutil::WithoutPrivileges([&] {
@@ -206,6 +208,8 @@ TEST_F(Saver, UnwritableFolderLeavesTheStateAsItWasBeforeTheReads) {
             ".|0000|1|25,10000,1000|label 1|picture 0|logo 693x106|cursor 1|shown 1|logo drawn 1");
     EXPECT_FALSE(testutil::Exists(dir / "brindlemoor.ini"));
 }
+
+#endif
 
 TEST_F(Saver, LogoShowOffHidesTheLogoWhileItKeepsItsCourse) {
     std::string ini = kDefaults;
@@ -619,13 +623,21 @@ TEST(SaverRandom, TopBitsAreUniform) {
     EXPECT_NEAR(high, 10000, 400);
 }
 
+std::tm UtcOf(std::time_t t) {
+    std::tm out{};
+#ifdef _WIN32
+    gmtime_s(&out, &t);
+#else
+    gmtime_r(&t, &out);
+#endif
+    return out;
+}
+
 TEST(SaverRandom, TimeOfDaySeedIsMillisecondsSinceMidnightUtc) {
     const std::time_t before = std::time(nullptr);
     const std::uint32_t seed = TimeOfDaySeed();
     const std::time_t after = std::time(nullptr);
-    std::tm a{}, b{};
-    gmtime_r(&before, &a);
-    gmtime_r(&after, &b);
+    const std::tm a = UtcOf(before), b = UtcOf(after);
     const auto secondOf = [](const std::tm& t) {
         return static_cast<std::uint32_t>((t.tm_hour * 60 + t.tm_min) * 60 + t.tm_sec);
     };

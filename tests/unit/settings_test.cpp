@@ -355,7 +355,7 @@ TEST_F(Dialog, RefusedWriteShowsTheErrorAndStaysOpen) {
     const std::string result = testutil::WithoutPrivileges(
         [&] {
             Open();
-            chmod(path().c_str(), 0444);
+            testutil::MakeReadOnly(path());
             Sets->LogoSpd->SetFocus();
             Sets->LogoSpd->UserEdited("500");
             // Through the loop, as a real click comes: its error is shown there.
@@ -366,12 +366,13 @@ TEST_F(Dialog, RefusedWriteShowsTheErrorAndStaysOpen) {
                 out += "|" + b.Caption + "|" + b.Text;
             return out;
         },
-        {dir.path()});
+        {dir.path().string()});
     const std::string file = dir / "brindlemoor.ini";
     EXPECT_EQ(result, file + "|open|Brindlemoor|Unable to write to " + file + ".");
     EXPECT_EQ(ReadFile(file), kDefaults);
 }
 
+#ifndef _WIN32
 TEST_F(Dialog, UnwritableFolderAtFirstOpeningShowsTheErrorAndTheInitialState) {
     chmod(dir.path().c_str(), 0555);
     const std::string result = testutil::WithoutPrivileges([&] {
@@ -389,5 +390,7 @@ TEST_F(Dialog, UnwritableFolderAtFirstOpeningShowsTheErrorAndTheInitialState) {
     const std::string own = dir / "user-config/brindlemoor/brindlemoor.ini";
     EXPECT_EQ(result, own + "|Unable to write to " + own + ".|0,0,0,0,0,0,0,0,closed");
 }
+
+#endif
 
 } // namespace

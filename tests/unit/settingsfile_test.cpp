@@ -1,6 +1,7 @@
 #include "child.h"
 #include "framework/exceptions.h"
 #include "framework/inifile.h"
+#include "framework/text.h"
 #include "settingsfile/settingsfile.h"
 #include "testapp.h"
 #include "testutil.h"
@@ -25,6 +26,40 @@ TEST(SettingsFile, LiesBesideAProgramInAFolderTheUserCanWrite) {
     EXPECT_EQ(SettingsFile(*scr), dir / "brindlemoor.ini");
 }
 
+#ifdef _WIN32
+bool SamePath(const std::string& a, const std::string& b) {
+    return std::filesystem::path(a).lexically_normal() ==
+           std::filesystem::path(b).lexically_normal();
+}
+
+// A screen saver copied into the system folder, or installed under the program
+// folders, is there for every user of the machine: each keeps their own settings.
+TEST(SettingsFile, IsTheUsersOwnForAProgramInstalledForEveryone) {
+    for (const char* program :
+         {"C:\\Windows\\System32\\brindlemoor.scr", "c:\\WINDOWS\\brindlemoor.scr",
+          "C:\\Program Files\\Brindlemoor\\brindlemoor.scr"}) {
+        testutil::TestApp app(program);
+        const testutil::ScopedEnv appData("APPDATA", "C:\\Users\\u\\AppData\\Roaming\\");
+        EXPECT_TRUE(SamePath(SettingsFile(*app),
+                             "C:\\Users\\u\\AppData\\Roaming\\Brindlemoor\\brindlemoor.ini"))
+            << program << ": " << SettingsFile(*app);
+        EXPECT_EQ(SettingsBesideProgram(*app), fw::ChangeFileExt(program, ".ini"));
+    }
+}
+
+TEST(SettingsFile, UsersOwnFolderIsTheShellsWithoutAnAbsoluteAppData) {
+    testutil::TestApp app("C:\\Windows\\System32\\brindlemoor.scr");
+    for (const char* appData : {static_cast<const char*>(nullptr), "", "relative\\AppData"}) {
+        const testutil::ScopedEnv variable("APPDATA", appData);
+        const std::string file = SettingsFile(*app);
+        EXPECT_EQ(file.substr(1, 2), ":\\") << file;
+        EXPECT_TRUE(
+            SamePath(std::filesystem::path(file).parent_path().filename().string(), "Brindlemoor"))
+            << file;
+        EXPECT_EQ(file.find("relative"), std::string::npos) << file;
+    }
+}
+#else
 TEST(SettingsFile, IsTheUsersOwnForAProgramInstalledForEveryone) {
     testutil::TestApp app("/usr/bin/brindlemoor");
     const testutil::ScopedEnv config("XDG_CONFIG_HOME", "/home/u/.conf");
@@ -95,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Speed=25\n[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n"
                     "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n"}),
     [](const auto& info) { return info.param.name; });
+#endif
 
 TEST(SettingsFile, AFileTheUserMayNotReadIsNeitherReplacedNorAnError) {
     // As good as missing for reading, but there: the defaults must not take its place.

@@ -1,8 +1,8 @@
 // libjpeg as the Windows build has it: cross-built by tools/setup and linked statically,
 // used the way the framework's decoder uses it. It decodes straight into 32-bit rows
 // (JCS_EXT_BGRX, libjpeg-turbo's own), and leaves an error by a longjmp out of libjpeg's
-// frames, which on Windows unwinds the stack. (The framework's decoder itself cannot be
-// linked into the Windows build yet: it needs surface.cpp.)
+// frames, which on Windows unwinds the stack. The unit tests check the decoder on top of
+// it; these check what it stands on, one step at a time.
 #include "app/resources.h"
 #include "framework/resources.h"
 
