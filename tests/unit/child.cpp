@@ -6,13 +6,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// GCC says so with __SANITIZE_ADDRESS__, clang before 15 only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define BM_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BM_UNDER_ASAN 1
+#endif
+#endif
+
 namespace testutil {
 
 namespace {
 
 void LimitChild(unsigned seconds) {
     alarm(seconds);
-#ifndef __SANITIZE_ADDRESS__
+#ifndef BM_UNDER_ASAN
     // A read that does not stop (a link to /dev/zero) ends in bad_alloc here
     // instead of taking the machine's memory.
     const rlimit memory{1ul << 30, 1ul << 30};
