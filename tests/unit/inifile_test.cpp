@@ -318,6 +318,7 @@ TEST(IniFile, ReadOnlyFileIsLeftExactlyAsItWas) {
     EXPECT_EQ(ReadFile(path), before);
 }
 
+#ifndef _WIN32 // modes that take reading away exist only on POSIX
 struct RefusedCase {
     const char* name;
     mode_t mode; // of the file, in a folder where its owner may make files
@@ -359,5 +360,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, IniWriteRefused,
                                          RefusedCase{"WriteOnly", 0200},
                                          RefusedCase{"NoAccess", 0000}),
                          [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 } // namespace

@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <iterator>
+#include <windows.h>
+// <windows.h> names ReplaceFile after its own function.
+#undef ReplaceFile
 
 namespace {
 
@@ -68,15 +71,22 @@ TEST(Win32Folders, UsersOwnFolderIsInAppData) {
               "C:\\Users\\u\\AppData\\Roaming\\Brindlemoor");
 }
 
+constexpr std::size_t kLimit = 1 << 20;
+
 TEST(Win32Files, ReadingTellsMissingFromRefused) {
     TempDir dir;
     std::string content = "unchanged";
-    EXPECT_EQ(platform::ReadWholeFile(dir / "missing.ini", content), platform::FileRead::Missing);
-    EXPECT_EQ(platform::ReadWholeFile(dir.path().string(), content), platform::FileRead::Refused);
+    EXPECT_EQ(platform::ReadWholeFile(dir / "missing.ini", kLimit, content),
+              platform::FileRead::Missing);
+    EXPECT_EQ(platform::ReadWholeFile(dir.path().string(), kLimit, content),
+              platform::FileRead::Refused);
     EXPECT_FALSE(platform::FileExists(dir.path().string()));
     testutil::WriteFile(dir / "s.ini", std::string(20000, 'x'));
-    ASSERT_EQ(platform::ReadWholeFile(dir / "s.ini", content), platform::FileRead::Read);
+    ASSERT_EQ(platform::ReadWholeFile(dir / "s.ini", kLimit, content), platform::FileRead::Read);
     EXPECT_EQ(content, std::string(20000, 'x'));
+    EXPECT_EQ(platform::ReadWholeFile(dir / "s.ini", 19999, content), platform::FileRead::Refused);
+    EXPECT_EQ(content, "");
+    EXPECT_EQ(platform::ReadWholeFile("NUL", kLimit, content), platform::FileRead::Refused);
 }
 
 // Windows refuses to write a read-only file to everyone, administrators too.
@@ -93,14 +103,34 @@ TEST(Win32Files, AReadOnlyFileIsNotWritableNorReplaced) {
 TEST(Win32Files, ReplacingMakesOrReplacesTheWholeFile) {
     TempDir dir;
     const std::string path = dir / "s.ini";
-    ASSERT_TRUE(platform::ReplaceFile(path, "first"));
+    ASSERT_TRUE(platform::ReplaceFile(path, {"", "first"}));
     EXPECT_EQ(testutil::ReadFile(path), "first");
-    ASSERT_TRUE(platform::ReplaceFile(path, "second, longer"));
-    ASSERT_TRUE(platform::ReplaceFile(path, "3rd"));
+    ASSERT_TRUE(platform::ReplaceFile(path, {"first", "second, longer"}));
+    ASSERT_TRUE(platform::ReplaceFile(path, {"second, longer", "3rd"}));
     EXPECT_EQ(testutil::ReadFile(path), "3rd");
     EXPECT_EQ(Entries(dir), 1);
-    EXPECT_FALSE(platform::ReplaceFile(dir / "missing\\s.ini", "x"));
+    EXPECT_FALSE(platform::ReplaceFile(dir / "missing\\s.ini", {"", "x"}));
+    EXPECT_FALSE(platform::ReplaceFile(dir.path().string(), {"", "x"}));
     EXPECT_EQ(Entries(dir), 1);
+}
+
+// A killed writer's new file goes with the next write; the one a writer still
+// holds open stays.
+TEST(Win32Files, AWriteRemovesLeftoversNoWriterHolds) {
+    TempDir dir;
+    const std::string path = dir / "s.ini";
+    testutil::WriteFile(dir / ".s.ini.a1b2c3", "left behind");
+    testutil::WriteFile(dir / ".s.ini.keep", "not one of ours");
+    const std::string held = dir / ".s.ini.d4e5f6";
+    const HANDLE writer = CreateFileA(held.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(platform::ReplaceFile(path, {"", "new"}));
+    CloseHandle(writer);
+    EXPECT_FALSE(testutil::Exists(dir / ".s.ini.a1b2c3"));
+    EXPECT_TRUE(testutil::Exists(dir / ".s.ini.keep"));
+    EXPECT_TRUE(testutil::Exists(held));
+    EXPECT_EQ(testutil::ReadFile(path), "new");
 }
 
 } // namespace

@@ -1,10 +1,12 @@
-#include "child.h"
 #include "framework/exceptions.h"
 #include "framework/inifile.h"
 #include "framework/text.h"
 #include "settingsfile/settingsfile.h"
 #include "testapp.h"
 #include "testutil.h"
+#ifndef _WIN32
+#include "child.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 #endif
 
+TEST(SettingsFile, DefaultsMakeANewFileInOrder) {
+    TempDir dir;
+    {
+        fw::IniFile ini(dir / "brindlemoor.ini");
+        WriteDefaultSettings(ini);
+    }
+    EXPECT_EQ(ReadFile(dir / "brindlemoor.ini"), "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n"
+                                                 "[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
+                                                 "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n"
+                                                 "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n");
+}
+
+// File modes, links and pipes: POSIX.
+#ifndef _WIN32
 TEST(SettingsFile, AFileTheUserMayNotReadIsNeitherReplacedNorAnError) {
     // As good as missing for reading, but there: the defaults must not take its place.
     TempDir dir;
@@ -152,18 +168,6 @@ TEST(SettingsFile, AFileTheUserMayNotReadIsNeitherReplacedNorAnError) {
     EXPECT_EQ(result, "defaults");
     chmod(path.c_str(), 0600);
     EXPECT_EQ(ReadFile(path), before);
-}
-
-TEST(SettingsFile, DefaultsMakeANewFileInOrder) {
-    TempDir dir;
-    {
-        fw::IniFile ini(dir / "brindlemoor.ini");
-        WriteDefaultSettings(ini);
-    }
-    EXPECT_EQ(ReadFile(dir / "brindlemoor.ini"), "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n"
-                                                 "[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-                                                 "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n"
-                                                 "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n");
 }
 
 TEST(SettingsFile, StartingThroughADanglingLinkMakesItsFileAndKeepsTheLink) {
@@ -204,6 +208,7 @@ TEST(SettingsFile, APipeInItsPlaceReadsAsTheDefaultsAndRefusesOk) {
     ASSERT_EQ(lstat(path.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
+#endif
 
 TEST(SettingsFile, AnExistingFileIsNeverCompletedByReading) {
     TempDir dir;

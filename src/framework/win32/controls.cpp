@@ -266,8 +266,11 @@ protected:
         using Action = SpinEdit::EditAction;
         result = 0;
         switch (msg) {
-        case WM_CHAR:
-            return !spin_.Permits(Action::Type, static_cast<char>(wp));
+        case WM_CHAR: {
+            // An ANSI window gets one byte of the code page; anything wider is no digit.
+            const char ch = static_cast<char>(wp);
+            return wp > 0xFF || !spin_.Permits(Action::Type, std::string_view(&ch, 1));
+        }
         case WM_PASTE:
             return !spin_.Permits(Action::Paste);
         // Clearing deletes the selection by command, as a cut does, without the clipboard.

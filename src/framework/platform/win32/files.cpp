@@ -11,6 +11,12 @@ namespace fw::platform {
 
 namespace {
 
+void (*systemCallProbe)(const char*) = nullptr;
+
+void Probe(const char* call) {
+    if (systemCallProbe) systemCallProbe(call);
+}
+
 class Handle {
 public:
     explicit Handle(HANDLE h) : h_(h) {}
@@ -35,6 +41,7 @@ bool WriteAll(HANDLE file, std::string_view data) {
     while (!data.empty()) {
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
         DWORD written = 0;
+        Probe("WriteFile");
         if (!WriteFile(file, data.data(), chunk, &written, nullptr) || written == 0) return false;
         data.remove_prefix(written);
     }
@@ -64,14 +71,40 @@ std::string WriteTarget(const std::string& path) {
     return n > 0 && n < sizeof target ? std::string(target, n) : path;
 }
 
+constexpr std::size_t kSuffixLength = 6;
+
+// New files of ours left beside the file by a writer that was killed. A writer
+// holds its new file open without sharing, so the one still at work keeps its
+// own: Windows refuses to delete it.
+void RemoveLeftovers(const std::string& path) {
+    const std::string stem = Directory(path) + "\\." + FileName(path) + ".";
+    WIN32_FIND_DATAA found;
+    Probe("FindFirstFile");
+    const HANDLE search = FindFirstFileA((stem + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    const std::string prefix = "." + FileName(path) + ".";
+    do {
+        const std::string name = found.cFileName;
+        if (name.size() != prefix.size() + kSuffixLength ||
+            name.compare(0, prefix.size(), prefix) ||
+            (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        Probe("DeleteFile");
+        DeleteFileA((Directory(path) + "\\" + name).c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
 // A new file beside the one at path, for its next content.
 HANDLE CreateNewFileBeside(const std::string& path, DWORD attributes, std::string& name) {
     const std::string stem = Directory(path) + "\\." + FileName(path) + ".";
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, "%08lx%02x",
-                      static_cast<unsigned long>(GetTickCount() ^ GetCurrentProcessId()), attempt);
+        char suffix[16];
+        const unsigned long seed =
+            (GetTickCount() ^ (GetCurrentProcessId() << 8) ^ (attempt * 2654435761u)) & 0xFFFFFF;
+        std::snprintf(suffix, sizeof suffix, "%06lx", seed);
         name = stem + suffix;
+        Probe("CreateFile");
         const HANDLE file =
             CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
@@ -88,53 +121,112 @@ bool ReplaceThroughNewFile(const std::string& path, std::string_view content, bo
             ? FILE_ATTRIBUTE_NORMAL
             : (old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE)) |
                   FILE_ATTRIBUTE_NORMAL;
+    RemoveLeftovers(path);
     std::string tmp;
     Handle file(CreateNewFileBeside(path, attributes, tmp));
     if (!file.Valid()) {
         folderRefused = GetLastError() == ERROR_ACCESS_DENIED;
         return false;
     }
+    Probe("FlushFileBuffers");
     bool ok = WriteAll(file.Get(), content) && FlushFileBuffers(file.Get());
     ok = file.Close() && ok;
+    if (ok) Probe("MoveFileEx");
     ok = ok &&
          MoveFileExA(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!ok) DeleteFileA(tmp.c_str());
     return ok;
 }
 
-// Writes an existing file where it is, for a folder that takes no new files. A
-// failure puts the old content back.
-bool OverwriteInPlace(const std::string& path, std::string_view content, std::string_view old) {
-    const Handle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) return false;
-    const auto rewrite = [&](std::string_view data) {
-        return SetFilePointer(file.Get(), 0, nullptr, FILE_BEGIN) == 0 &&
-               WriteAll(file.Get(), data) && SetEndOfFile(file.Get()) &&
-               FlushFileBuffers(file.Get());
-    };
-    if (rewrite(content)) return true;
-    rewrite(old);
+bool WriteAt(HANDLE file, std::string_view data, std::size_t at) {
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(at);
+    return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) && WriteAll(file, data);
+}
+
+bool CutAt(HANDLE file, std::size_t size) {
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(size);
+    Probe("SetEndOfFile");
+    return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+}
+
+bool Flush(HANDLE file) {
+    Probe("FlushFileBuffers");
+    return FlushFileBuffers(file);
+}
+
+// Only a file on a disk counts, no folder and no device, and only up to limit bytes.
+bool IsPlainFileUpTo(HANDLE file, std::size_t limit) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    const auto size =
+        (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    return size <= limit;
+}
+
+bool ReadUpTo(HANDLE file, std::size_t limit, std::string& out) {
+    out.clear();
+    char buf[8192];
+    for (;;) {
+        DWORD n = 0;
+        Probe("ReadFile");
+        if (!ReadFile(file, buf, sizeof buf, &n, nullptr)) return false;
+        if (n == 0) return true;
+        out.append(buf, n);
+        if (out.size() > limit) return false;
+    }
+}
+
+// Steps (1) to (3) of an in-place rewrite, as files.h tells them; a failure puts
+// the old content back.
+bool Rewrite(HANDLE file, const Replacement& change) {
+    const std::string_view old = change.oldContent, now = change.newContent;
+    const std::size_t from = static_cast<std::size_t>(
+        std::mismatch(old.begin(), old.end(), now.begin(), now.end()).first - old.begin());
+    if (now.size() > old.size() &&
+        !WriteAt(file, std::string(now.size() - old.size(), change.filler), old.size())) {
+        (void)CutAt(file, old.size());
+        return false;
+    }
+    std::string changed(now.substr(from));
+    if (now.size() < old.size()) changed.append(old.size() - now.size(), change.filler);
+    if (WriteAt(file, changed, from) && (now.size() >= old.size() || CutAt(file, now.size())) &&
+        Flush(file))
+        return true;
+    if (WriteAt(file, old.substr(from), from)) (void)CutAt(file, old.size());
+    (void)Flush(file);
     return false;
+}
+
+// Writes an existing file where it is, for a folder that takes no new files,
+// unless someone else has changed it since it was read.
+bool RewriteInPlace(const std::string& path, const Replacement& change) {
+    Probe("CreateFile");
+    const Handle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::string now;
+    return file.Valid() && IsPlainFileUpTo(file.Get(), change.oldContent.size()) &&
+           ReadUpTo(file.Get(), change.oldContent.size(), now) && now == change.oldContent &&
+           Rewrite(file.Get(), change);
 }
 
 } // namespace
 
-FileRead ReadWholeFile(const std::string& path, std::string& out) {
+FileRead ReadWholeFile(const std::string& path, std::size_t limit, std::string& out) {
+    out.clear();
+    Probe("CreateFile");
     const Handle file(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid())
         return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? FileRead::Missing
                                                                            : FileRead::Refused;
+    if (IsPlainFileUpTo(file.Get(), limit) && ReadUpTo(file.Get(), limit, out))
+        return FileRead::Read;
     out.clear();
-    char buf[8192];
-    for (;;) {
-        DWORD n = 0;
-        if (!ReadFile(file.Get(), buf, sizeof buf, &n, nullptr)) return FileRead::Refused;
-        if (n == 0) break;
-        out.append(buf, n);
-    }
-    return FileRead::Read;
+    return FileRead::Refused;
 }
 
 bool FileExists(const std::string& path) {
@@ -153,18 +245,22 @@ bool FileWritable(const std::string& path) {
     return file.Valid();
 }
 
-bool ReplaceFile(const std::string& path, std::string_view content) {
+bool ReplaceFile(const std::string& path, const Replacement& change) {
     const std::string target = WriteTarget(path);
-    std::string old;
-    const bool existed = ReadWholeFile(target, old) == FileRead::Read;
+    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+    if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     bool folderRefused = false;
-    if (ReplaceThroughNewFile(target, content, folderRefused)) return true;
-    return folderRefused && existed && FileWritable(target) &&
-           OverwriteInPlace(target, content, old);
+    if (ReplaceThroughNewFile(target, change.newContent, folderRefused)) return true;
+    return folderRefused && existed && FileWritable(target) && RewriteInPlace(target, change);
 }
 
 // The new file was flushed before it was moved, and the move was written through:
 // nothing is left to make durable.
 void FlushFile(const std::string&) {}
+
+void SetSystemCallProbe(void (*probe)(const char* call)) {
+    systemCallProbe = probe;
+}
 
 } // namespace fw::platform
