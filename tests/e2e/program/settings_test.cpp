@@ -23,7 +23,21 @@ struct DialogRun {
         if (before) before(run);
         run.Start({"/c"}, env);
         window = run.Window();
-        if (window) area = *run.Display().geometry(window);
+        if (!window) return;
+        area = *run.Display().geometry(window);
+        // Mapped is not yet ready: on a busy machine a click and keys that come
+        // before the program has painted the dialog can be lost. Painted, three
+        // points of its margin show the same grey.
+        if (!run.Display().waitFor([&] { return Painted(); }, 10s))
+            ADD_FAILURE() << "the dialog was never painted";
+    }
+    bool Painted() {
+        const auto at = [&](int x, int y) {
+            return run.Display().grab(area.x + x, area.y + y, 1, 1)[0];
+        };
+        const std::uint32_t margin = at(4, 4);
+        return margin != 0 && margin != 0xFFFFFF && at(area.width / 2, 3) == margin &&
+               at(area.width - 4, area.height - 4) == margin;
     }
     // Clicks at a point of the dialog's client area.
     void Click(int x, int y, unsigned button = 1) {
