@@ -1,4 +1,5 @@
 #include "framework/platform/files.h"
+#include "framework/platform/rewrite.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -265,31 +266,24 @@ bool Holds(int fd, std::string_view content) {
            ReadUpTo(fd, content.size(), now) && now == content;
 }
 
-// Steps (1) to (3) of an in-place rewrite, as files.h tells them; a failure puts
-// the old content back.
-bool Rewrite(int fd, const Replacement& change) {
-    const std::string_view old = change.oldContent, now = change.newContent;
-    const std::size_t from = static_cast<std::size_t>(
-        std::mismatch(old.begin(), old.end(), now.begin(), now.end()).first - old.begin());
-    if (now.size() > old.size() &&
-        !WriteAt(fd, std::string(now.size() - old.size(), change.filler), old.size())) {
-        (void)Truncate(fd, old.size());
-        return false;
+class OpenFile final : public RewritableFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    bool WriteAt(std::string_view data, std::size_t at) override {
+        return platform::WriteAt(fd_, data, at);
     }
-    std::string changed(now.substr(from));
-    if (now.size() < old.size()) changed.append(old.size() - now.size(), change.filler);
-    if (WriteAt(fd, changed, from) && (now.size() >= old.size() || Truncate(fd, now.size())) &&
-        Sync(fd))
-        return true;
-    if (WriteAt(fd, old.substr(from), from)) (void)Truncate(fd, old.size());
-    (void)Sync(fd);
-    return false;
-}
+    bool CutAt(std::size_t size) override { return Truncate(fd_, size); }
+    bool Flush() override { return Sync(fd_); }
+
+private:
+    int fd_;
+};
 
 bool RewriteInPlace(const std::string& path, const Replacement& change) {
     const int fd = Open(path, O_RDWR);
     if (fd < 0) return false;
-    const bool ok = Holds(fd, change.oldContent) && Rewrite(fd, change);
+    OpenFile file(fd);
+    const bool ok = Holds(fd, change.oldContent) && RewriteSteps(file, change);
     Close(fd);
     return ok;
 }

@@ -1,4 +1,5 @@
 #include "framework/platform/files.h"
+#include "framework/platform/rewrite.h"
 
 #include <windows.h>
 // <windows.h> names ReplaceFile after its own function.
@@ -180,26 +181,18 @@ bool ReadUpTo(HANDLE file, std::size_t limit, std::string& out) {
     }
 }
 
-// Steps (1) to (3) of an in-place rewrite, as files.h tells them; a failure puts
-// the old content back.
-bool Rewrite(HANDLE file, const Replacement& change) {
-    const std::string_view old = change.oldContent, now = change.newContent;
-    const std::size_t from = static_cast<std::size_t>(
-        std::mismatch(old.begin(), old.end(), now.begin(), now.end()).first - old.begin());
-    if (now.size() > old.size() &&
-        !WriteAt(file, std::string(now.size() - old.size(), change.filler), old.size())) {
-        (void)CutAt(file, old.size());
-        return false;
+class OpenFile final : public RewritableFile {
+public:
+    explicit OpenFile(HANDLE file) : file_(file) {}
+    bool WriteAt(std::string_view data, std::size_t at) override {
+        return platform::WriteAt(file_, data, at);
     }
-    std::string changed(now.substr(from));
-    if (now.size() < old.size()) changed.append(old.size() - now.size(), change.filler);
-    if (WriteAt(file, changed, from) && (now.size() >= old.size() || CutAt(file, now.size())) &&
-        Flush(file))
-        return true;
-    if (WriteAt(file, old.substr(from), from)) (void)CutAt(file, old.size());
-    (void)Flush(file);
-    return false;
-}
+    bool CutAt(std::size_t size) override { return platform::CutAt(file_, size); }
+    bool Flush() override { return platform::Flush(file_); }
+
+private:
+    HANDLE file_;
+};
 
 // Writes an existing file where it is, for a folder that takes no new files,
 // unless someone else has changed it since it was read.
@@ -208,9 +201,10 @@ bool RewriteInPlace(const std::string& path, const Replacement& change) {
     const Handle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     std::string now;
+    OpenFile open(file.Get());
     return file.Valid() && IsPlainFileUpTo(file.Get(), change.oldContent.size()) &&
            ReadUpTo(file.Get(), change.oldContent.size(), now) && now == change.oldContent &&
-           Rewrite(file.Get(), change);
+           RewriteSteps(open, change);
 }
 
 } // namespace
