@@ -2,7 +2,8 @@
 // or raises the framework's error, never reading past its end.
 #include "check.h"
 #include "framework/exceptions.h"
-#include "framework/graphics.h"
+#include "framework/bitmap.h"
+#include "framework/surface.h"
 
 #include <cstdint>
 #include <span>

@@ -2,7 +2,7 @@
 // raises the framework's error, never reading past its end.
 #include "check.h"
 #include "framework/exceptions.h"
-#include "framework/graphics.h"
+#include "framework/icon.h"
 
 #include <cstdint>
 #include <span>

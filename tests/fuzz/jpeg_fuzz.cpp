@@ -2,7 +2,8 @@
 // raises the framework's error, never anything else.
 #include "check.h"
 #include "framework/exceptions.h"
-#include "framework/graphics.h"
+#include "framework/jpegimage.h"
+#include "framework/surface.h"
 #include "jpeg_limit.h"
 
 #include <cstdint>

@@ -2,7 +2,9 @@
 // data. Anything either loads or raises one of the framework's image errors.
 #include "check.h"
 #include "framework/exceptions.h"
-#include "framework/graphics.h"
+#include "framework/graphic.h"
+#include "framework/picture.h"
+#include "framework/surface.h"
 #include "jpeg_limit.h"
 
 #include <cstdint>
