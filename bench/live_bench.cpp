@@ -1,10 +1,15 @@
-// The saver itself, as the program runs it on the display in DISPLAY, for a
-// given time, counting the ticks of the logo timer it actually delivers. Its
-// settings file lies beside it, as the program's does.
+// The saver itself, as the program runs it on the display in DISPLAY: the same
+// backend, window surface, presentation and message loop, with counters on
+// them. Its settings file lies beside it, as the program's does. It counts
+// from 2 seconds after its start (the window shown and first painted) until it
+// is ended (SIGTERM, as a host ends a saver) or the seconds given have passed.
 //
-//   live_bench SECONDS
+//   live_bench [seconds]
 //
-// Prints: ticks <count> seconds <wall> cpu_ms <user+system of this process>
+// Prints, in milliseconds of processor time over the counted span:
+//   ticks <logo timer ticks> seconds <wall> cpu_ms <the process, every thread>
+//   draw_ms <in the logo timer's handler> paint_ms <painting and presenting>
+//   wait_ms <waiting for the next event, in the toolkit and the kernel>
 
 #include "app/resources.h"
 #include "app/runmode.h"
@@ -17,21 +22,28 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
+#include <ctime>
 
 namespace {
 
-double CpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
-           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+double CpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Adds the calling thread's processor time over f to total, while counting.
+template <class F> void Timed(bool counting, double& total, F&& f) {
+    if (!counting) return f();
+    const double start = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+    f();
+    total += CpuMs(CLOCK_THREAD_CPUTIME_ID) - start;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 0;
     const char* args[] = {argv[0], "/s"};
     fw::Arguments arguments = fw::platform::ProgramArguments(2, args);
     auto backend = fw::CreatePlatformBackend(argv[0]);
@@ -43,29 +55,36 @@ int main(int argc, char** argv) {
     app.SetTitle("Brindlemoor");
     app.CreateForm(Main);
 
+    bool counting = false;
     long ticks = 0;
-    double cpuAtStart = 0;
+    double draw = 0, paint = 0, wait = 0, cpuAtStart = 0;
     auto start = std::chrono::steady_clock::now();
     const auto handler = Main->Timer1->OnTimer();
     Main->Timer1->SetOnTimer([&] {
-        ++ticks;
-        handler();
+        ticks += counting;
+        Timed(counting, draw, handler);
     });
-    // Count from the first tick on: showing the window is not part of the figure.
-    auto* stop = Main->Make<fw::Timer>();
-    stop->SetInterval(static_cast<std::uint32_t>(seconds) * 1000);
-    stop->SetOnTimer([&] { app.Terminate(); });
+    fw::MessageLoop& loop = app.Loop();
+    loop.SetPaintHandler([&] { Timed(counting, paint, [&] { app.PaintForms(); }); });
+    loop.SetWaiter([&](std::optional<fw::Micros> deadline) {
+        Timed(counting, wait, [&] { backend->Wait(loop, deadline); });
+    });
     auto* begin = Main->Make<fw::Timer>();
-    begin->SetInterval(1);
+    begin->SetInterval(2000);
     begin->SetOnTimer([&] {
         begin->SetEnabled(false);
-        ticks = 0;
-        cpuAtStart = CpuMs();
+        counting = true;
+        cpuAtStart = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
         start = std::chrono::steady_clock::now();
     });
+    auto* stop = Main->Make<fw::Timer>();
+    stop->SetInterval(static_cast<std::uint32_t>(2 + seconds) * 1000);
+    stop->SetEnabled(seconds > 0);
+    stop->SetOnTimer([&] { app.Terminate(); });
     app.Run();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("ticks %ld seconds %.3f cpu_ms %.1f\n", ticks, wall, CpuMs() - cpuAtStart);
+    std::printf("ticks %ld seconds %.3f cpu_ms %.3f draw_ms %.3f paint_ms %.3f wait_ms %.3f\n",
+                ticks, wall, CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuAtStart, draw, paint, wait);
     return 0;
 }
