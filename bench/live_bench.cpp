@@ -6,7 +6,8 @@
 //
 //   live_bench [seconds]
 //
-// Prints, in milliseconds of processor time over the counted span:
+// Prints, in milliseconds of processor time over the counted span (the parts
+// estimated from one tick in 16):
 //   ticks <logo timer ticks> seconds <wall> cpu_ms <the process, every thread>
 //   draw_ms <in the logo timer's handler> paint_ms <painting and presenting>
 //   wait_ms <waiting for the next event, in the toolkit and the kernel>
@@ -32,9 +33,15 @@ double CpuMs(clockid_t clock) {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// Adds the calling thread's processor time over f to total, while counting.
-template <class F> void Timed(bool counting, double& total, F&& f) {
-    if (!counting) return f();
+// Reading a thread's processor time is a call into the kernel, which costs
+// about what a tenth of a tick does: only one tick in kEvery is timed in its
+// parts (its drawing, the paint after it, the wait for the next one), and the
+// parts are scaled up to all ticks.
+constexpr long kEvery = 16;
+
+// Adds the calling thread's processor time over f to total, when timing.
+template <class F> void Timed(bool timing, double& total, F&& f) {
+    if (!timing) return f();
     const double start = CpuMs(CLOCK_THREAD_CPUTIME_ID);
     f();
     total += CpuMs(CLOCK_THREAD_CPUTIME_ID) - start;
@@ -55,19 +62,21 @@ int main(int argc, char** argv) {
     app.SetTitle("Brindlemoor");
     app.CreateForm(Main);
 
-    bool counting = false;
-    long ticks = 0;
+    bool counting = false, timing = false;
+    long ticks = 0, timed = 0;
     double draw = 0, paint = 0, wait = 0, cpuAtStart = 0;
     auto start = std::chrono::steady_clock::now();
     const auto handler = Main->Timer1->OnTimer();
     Main->Timer1->SetOnTimer([&] {
         ticks += counting;
-        Timed(counting, draw, handler);
+        timing = counting && ticks % kEvery == 0;
+        timed += timing;
+        Timed(timing, draw, handler);
     });
     fw::MessageLoop& loop = app.Loop();
-    loop.SetPaintHandler([&] { Timed(counting, paint, [&] { app.PaintForms(); }); });
+    loop.SetPaintHandler([&] { Timed(timing, paint, [&] { app.PaintForms(); }); });
     loop.SetWaiter([&](std::optional<fw::Micros> deadline) {
-        Timed(counting, wait, [&] { backend->Wait(loop, deadline); });
+        Timed(timing, wait, [&] { backend->Wait(loop, deadline); });
     });
     auto* begin = Main->Make<fw::Timer>();
     begin->SetInterval(2000);
@@ -84,7 +93,9 @@ int main(int argc, char** argv) {
     app.Run();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double scale = timed > 0 ? static_cast<double>(ticks) / static_cast<double>(timed) : 0;
     std::printf("ticks %ld seconds %.3f cpu_ms %.3f draw_ms %.3f paint_ms %.3f wait_ms %.3f\n",
-                ticks, wall, CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuAtStart, draw, paint, wait);
+                ticks, wall, CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuAtStart, draw * scale,
+                paint * scale, wait * scale);
     return 0;
 }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "framework/knownregions.h"
 #include "framework/surface.h"
 
 #include <vector>
 
 namespace fw {
 
-// Draws on a surface. A form's canvas also records what it changed, pixel for
-// pixel, so that only that is put on the screen again.
+// Draws on a surface. A form's canvas also records the rectangles it wrote, so
+// that only those are put on the screen again, and remembers what it drew
+// where, so that drawing the same thing again redoes only what was written
+// over since.
 class Canvas {
 public:
     explicit Canvas(Surface& surface, std::vector<Rect>* dirty = nullptr)
@@ -28,31 +31,21 @@ public:
     Surface& GetSurface() const { return *surface_; }
 
     // Around writes made to the surface by other means (the paint cycle): they
-    // forget what this canvas knew of the surface where they wrote.
+    // tell this canvas where its surface was written.
     void BeforeWrite();
     void AfterWrite(const Rect& r);
 
 private:
     void MarkDirty(const Rect& r);
+    // Puts content into `to` by calling put for each part that needs it: all of
+    // `to`, or only what was written over since the same content was put there.
+    // put returns the rectangle it wrote.
+    template <class Put>
+    void PutKnown(const KnownRegions::Content& content, const Rect& to, Put put);
 
     Surface* surface_;
     std::vector<Rect>* dirty_;
-
-    // What a form's canvas knows its surface holds, rectangle by rectangle,
-    // since its own last fills and plain copies: the same fill or copy again,
-    // onto pixels nothing has written since, changes nothing and is skipped.
-    // The photograph copied every tick, or its place blacked out every tick,
-    // costs nothing while nothing crosses it.
-    struct Known {
-        bool fill;
-        Color color;
-        const Surface* source;
-        std::uint64_t sourceVersion;
-        Rect from, to;
-    };
-    bool Holds(const Known& k) const;
-    void Learn(const Known& k);
-    std::vector<Known> known_;
+    KnownRegions known_;
     std::uint64_t knownVersion_ = 0; // the surface's version when known_ was last right
 };
 

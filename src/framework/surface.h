@@ -91,11 +91,4 @@ void FillSurface(Surface& s, const Rect& r, Color c);
 Rect CopySurface(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src,
                  const Rect& from, CopyMode mode);
 
-// The same fill and copy, writing only the pixels they change and returning the
-// rectangle those lie in (empty when nothing changed): what a window must
-// present again afterwards.
-Rect FillChanged(Surface& s, const Rect& r, Color c);
-Rect CopyChanged(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src,
-                 const Rect& from, CopyMode mode);
-
 } // namespace fw
