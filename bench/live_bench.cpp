@@ -39,12 +39,22 @@ double CpuMs(clockid_t clock) {
 // parts are scaled up to all ticks.
 constexpr long kEvery = 16;
 
+// What reading the clock adds to a part timed with it.
+double ClockCostMs() {
+    constexpr int kReads = 1000;
+    const double start = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+    for (int i = 0; i < kReads; ++i)
+        CpuMs(CLOCK_THREAD_CPUTIME_ID);
+    return (CpuMs(CLOCK_THREAD_CPUTIME_ID) - start) / kReads;
+}
+
 // Adds the calling thread's processor time over f to total, when timing.
 template <class F> void Timed(bool timing, double& total, F&& f) {
     if (!timing) return f();
+    static const double clockCost = ClockCostMs();
     const double start = CpuMs(CLOCK_THREAD_CPUTIME_ID);
     f();
-    total += CpuMs(CLOCK_THREAD_CPUTIME_ID) - start;
+    total += CpuMs(CLOCK_THREAD_CPUTIME_ID) - start - clockCost;
 }
 
 } // namespace
