@@ -23,6 +23,7 @@
 #include <ctime>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -68,6 +69,26 @@ Window MakeWindow(Display* d, int width, int height) {
     for (XEvent e; XWindowEvent(d, w, StructureNotifyMask, &e), e.type != MapNotify;) {
     }
     return w;
+}
+
+// Short slices of time, as the saver's loop asks for them
+// (framework/platform/posix/wakeup.cpp), so that both are woken alike on a busy
+// machine and deliver their ticks alike.
+void AskForShortSlices() {
+#if defined(__linux__) && defined(SYS_sched_getattr) && defined(SYS_sched_setattr)
+    struct {
+        std::uint32_t size, policy;
+        std::uint64_t flags;
+        std::int32_t nice;
+        std::uint32_t priority;
+        std::uint64_t runtime, deadline, period;
+        std::uint32_t utilMin, utilMax;
+    } attr{};
+    if (syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) != 0 || attr.policy != 0) return;
+    attr.size = sizeof attr;
+    attr.runtime = 300'000;
+    (void)syscall(SYS_sched_setattr, 0, &attr, 0);
+#endif
 }
 
 struct SharedImage {
@@ -132,6 +153,7 @@ int main(int argc, char** argv) {
         logo[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
     std::signal(SIGTERM, Stop);
     std::signal(SIGINT, Stop);
+    AskForShortSlices();
 
     const auto row = [&](int x, int y) {
         return reinterpret_cast<std::uint32_t*>(shared.image->data +

@@ -143,6 +143,11 @@ void FastTimerPart(int seconds, int rounds) {
                 Median(floor.program), Median(floor.server),
                 Percent(Median(floor.together), seconds));
     PrintRatio("saver / floor at 1 ms:", Ratios(saver.together, floor.together));
+    // The two need not deliver as many ticks as each other on a busy machine.
+    std::vector<double> perTick;
+    for (std::size_t i = 0; i < rate.size(); ++i)
+        perTick.push_back(saver.together[i] / rate[i] / (floor.together[i] / floorRate[i]));
+    PrintRatio("the same a tick delivered:", perTick);
 }
 
 } // namespace
