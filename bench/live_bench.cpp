@@ -6,11 +6,13 @@
 //
 //   live_bench [seconds]
 //
-// Prints, in milliseconds of processor time over the counted span (the parts
-// estimated from one tick in 16):
-//   ticks <logo timer ticks> seconds <wall> cpu_ms <the process, every thread>
-//   draw_ms <in the logo timer's handler> paint_ms <painting and presenting>
-//   wait_ms <waiting for the next event, in the toolkit and the kernel>
+// Prints, over the counted span:
+//   ticks <logo timer ticks> seconds <wall> cpu_ms <processor time of the
+//   process, every thread> draw_us <the logo timer's handler, a tick>
+//   paint_us <the paint and presentation after it, a tick>
+// The two parts are medians of their time on the steady clock, which is read
+// without a call into the kernel; a thread's processor time is not, and reading
+// it each tick would cost more than the parts themselves here.
 
 #include "app/resources.h"
 #include "app/runmode.h"
@@ -20,41 +22,31 @@
 #include "framework/timer.h"
 #include "saver/mainform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace {
 
-double CpuMs(clockid_t clock) {
+using Clock = std::chrono::steady_clock;
+
+double ProcessCpuMs() {
     timespec t{};
-    clock_gettime(clock, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// Reading a thread's processor time is a call into the kernel, which costs
-// about what a tenth of a tick does: only one tick in kEvery is timed in its
-// parts (its drawing, the paint after it, the wait for the next one), and the
-// parts are scaled up to all ticks.
-constexpr long kEvery = 16;
-
-// What reading the clock adds to a part timed with it.
-double ClockCostMs() {
-    constexpr int kReads = 1000;
-    const double start = CpuMs(CLOCK_THREAD_CPUTIME_ID);
-    for (int i = 0; i < kReads; ++i)
-        CpuMs(CLOCK_THREAD_CPUTIME_ID);
-    return (CpuMs(CLOCK_THREAD_CPUTIME_ID) - start) / kReads;
+double Us(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
 }
 
-// Adds the calling thread's processor time over f to total, when timing.
-template <class F> void Timed(bool timing, double& total, F&& f) {
-    if (!timing) return f();
-    static const double clockCost = ClockCostMs();
-    const double start = CpuMs(CLOCK_THREAD_CPUTIME_ID);
-    f();
-    total += CpuMs(CLOCK_THREAD_CPUTIME_ID) - start - clockCost;
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
 } // namespace
@@ -72,40 +64,42 @@ int main(int argc, char** argv) {
     app.SetTitle("Brindlemoor");
     app.CreateForm(Main);
 
-    bool counting = false, timing = false;
-    long ticks = 0, timed = 0;
-    double draw = 0, paint = 0, wait = 0, cpuAtStart = 0;
-    auto start = std::chrono::steady_clock::now();
+    bool counting = false, ticked = false;
+    long ticks = 0;
+    double cpuAtStart = 0;
+    std::vector<double> draw, paint;
+    auto start = Clock::now();
     const auto handler = Main->Timer1->OnTimer();
     Main->Timer1->SetOnTimer([&] {
-        ticks += counting;
-        timing = counting && ticks % kEvery == 0;
-        timed += timing;
-        Timed(timing, draw, handler);
+        const auto before = Clock::now();
+        handler();
+        if (!counting) return;
+        draw.push_back(Us(Clock::now() - before));
+        ++ticks;
+        ticked = true;
     });
-    fw::MessageLoop& loop = app.Loop();
-    loop.SetPaintHandler([&] { Timed(timing, paint, [&] { app.PaintForms(); }); });
-    loop.SetWaiter([&](std::optional<fw::Micros> deadline) {
-        Timed(timing, wait, [&] { backend->Wait(loop, deadline); });
+    // The loop paints before and after each tick: the paint after it is the tick's.
+    app.Loop().SetPaintHandler([&] {
+        const auto before = Clock::now();
+        app.PaintForms();
+        if (ticked) paint.push_back(Us(Clock::now() - before));
+        ticked = false;
     });
     auto* begin = Main->Make<fw::Timer>();
     begin->SetInterval(2000);
     begin->SetOnTimer([&] {
         begin->SetEnabled(false);
         counting = true;
-        cpuAtStart = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
-        start = std::chrono::steady_clock::now();
+        cpuAtStart = ProcessCpuMs();
+        start = Clock::now();
     });
     auto* stop = Main->Make<fw::Timer>();
     stop->SetInterval(static_cast<std::uint32_t>(2 + seconds) * 1000);
     stop->SetEnabled(seconds > 0);
     stop->SetOnTimer([&] { app.Terminate(); });
     app.Run();
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double scale = timed > 0 ? static_cast<double>(ticks) / static_cast<double>(timed) : 0;
-    std::printf("ticks %ld seconds %.3f cpu_ms %.3f draw_ms %.3f paint_ms %.3f wait_ms %.3f\n",
-                ticks, wall, CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuAtStart, draw * scale,
-                paint * scale, wait * scale);
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("ticks %ld seconds %.3f cpu_ms %.3f draw_us %.1f paint_us %.1f\n", ticks, wall,
+                ProcessCpuMs() - cpuAtStart, Median(draw), Median(paint));
     return 0;
 }
