@@ -15,7 +15,6 @@
 // it each tick would cost more than the parts themselves here.
 
 #include "app/resources.h"
-#include "app/runmode.h"
 #include "framework/application.h"
 #include "framework/platform/commandline.h"
 #include "framework/platformbackend.h"
@@ -26,18 +25,34 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <ctime>
+#endif
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+#ifdef _WIN32
+double ProcessCpuMs() {
+    FILETIME created, ended, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+    const auto ms = [](const FILETIME& t) {
+        return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e4;
+    };
+    return ms(kernel) + ms(user);
+}
+#else
 double ProcessCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
+#endif
 
 double Us(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();

@@ -6,15 +6,26 @@
 #include "app/resources.h"
 #include "app/runmode.h"
 #include "framework/application.h"
+#include "framework/exceptions.h"
 #include "framework/platform/commandline.h"
 #include "framework/platformbackend.h"
 #include "saver/mainform.h"
+
+#include <iostream>
+#include <memory>
 
 int main(int argc, char** argv) {
     // The framework's objects first, then what the saver records at start-up,
     // then the mode: in that order, whatever the mode.
     fw::Arguments arguments = fw::platform::ProgramArguments(argc, argv);
-    auto backend = fw::CreatePlatformBackend(argc > 0 ? argv[0] : "brindlemoor");
+    std::unique_ptr<fw::Backend> backend;
+    try {
+        backend = fw::CreatePlatformBackend(argc > 0 ? argv[0] : "brindlemoor");
+    } catch (const fw::ENoDisplay& e) {
+        // No box can show it: say it where a terminal or a host's log sees it.
+        std::cerr << "brindlemoor: " << e.Message() << '\n';
+        return 0;
+    }
     auto errorBox = fw::CreatePlatformErrorBox();
     fw::SteadyClock clock;
     fw::Application app(

@@ -16,5 +16,7 @@ RunMode ChooseRunMode(const fw::Application& app);
 
 // The start-up: chooses the mode, creates the one form of that mode as the main
 // form and runs the loop until it closes. Any failure on the way is shown as an
-// empty error box. Always returns 0.
+// empty error box. Always returns 0. A saver started by a screen-saver host
+// draws in the host's window and reports errors as lines on standard error; one
+// whose host's window is gone ends at once.
 int WinMain(fw::Application& app);

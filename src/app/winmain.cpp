@@ -22,6 +22,12 @@ int WinMain(fw::Application& app) {
         app.SetTitle("Brindlemoor");
         switch (mode) {
         case rmSaver:
+            if (const fw::SaverHost& host = app.HostOfSaver(); host.Named) {
+                // A host that has gone left nothing to draw in, and nobody waits.
+                if (host.Window == 0) return 0;
+                // Nobody can press a box over a host's screen.
+                app.ReportErrorsOnStandardError();
+            }
             app.CreateForm(Main);
             break;
         case rmPreview:

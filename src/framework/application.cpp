@@ -4,10 +4,18 @@
 #include "framework/icon.h"
 #include "framework/text.h"
 
+#include <iostream>
+
 namespace fw {
 
 void Screen::SetCursor(fw::Cursor c) {
     backend_.SetCursorHidden(c == crNone);
+}
+
+Point Mouse::CursorPos() const {
+    const Point at = backend_.CursorPos();
+    const Rect primary = backend_.PrimaryScreen();
+    return {at.X - primary.Left, at.Y - primary.Top};
 }
 
 namespace {
@@ -23,9 +31,9 @@ std::string DefaultTitle(const std::string& exe) {
 } // namespace
 
 Application::Application(Parts parts)
-    : backend_(parts.backend), errorBox_(parts.errorBox), arguments_(std::move(parts.arguments)),
-      resources_(parts.resources), loop_(parts.clock), screen_(backend_), mouse_(backend_),
-      title_(DefaultTitle(arguments_.ParamStr(0))) {
+    : backend_(parts.backend), lineBox_(std::cerr), errorBox_(&parts.errorBox),
+      arguments_(std::move(parts.arguments)), resources_(parts.resources), loop_(parts.clock),
+      screen_(backend_), mouse_(backend_), title_(DefaultTitle(arguments_.ParamStr(0))) {
     // The icon is part of the program; a damaged one leaves the platform's own.
     if (resources_.Has("MAINICON")) {
         try {
@@ -54,6 +62,7 @@ Application::~Application() {
 }
 
 void Application::Run() {
+    if (Terminated()) return;
     if (mainForm_ && !mainForm_->Shown()) mainForm_->Show();
     loop_.Run();
 }
@@ -67,7 +76,7 @@ void Application::PaintForms() {
 
 void Application::ShowException(const std::exception& e) {
     const auto* fe = dynamic_cast<const Exception*>(&e);
-    errorBox_.ShowError(title_, ErrorBoxText(fe ? fe->Message() : e.what()));
+    errorBox_->ShowError(title_, ErrorBoxText(fe ? fe->Message() : e.what()));
 }
 
 void Application::ShowException(std::exception_ptr e) {
@@ -76,8 +85,20 @@ void Application::ShowException(std::exception_ptr e) {
     } catch (const std::exception& ex) {
         ShowException(ex);
     } catch (...) {
-        errorBox_.ShowError(title_, "");
+        errorBox_->ShowError(title_, "");
     }
+}
+
+const SaverHost& Application::HostOfSaver() {
+    if (!saverHost_) {
+        SaverHost host;
+        if (const auto named = backend_.SaverHostWindow()) {
+            host.Named = true;
+            if (*named != 0 && backend_.ForeignWindowRect(*named)) host.Window = *named;
+        }
+        saverHost_ = host;
+    }
+    return *saverHost_;
 }
 
 void Application::BringToFront() {

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,15 @@ namespace fw {
 enum Cursor : std::int32_t { crDefault = 0, crNone = -1 };
 
 class Application;
+
+// The window a screen-saver host handed this run's saver to draw in.
+struct SaverHost {
+    // A host started the saver and named a window for it.
+    bool Named = false;
+    // That window; 0 when what was named is no window now (the host has gone,
+    // or the name was no window id).
+    std::uint64_t Window = 0;
+};
 
 // The primary screen and the application-wide pointer shape.
 class Screen {
@@ -33,7 +43,11 @@ private:
 class Mouse {
 public:
     explicit Mouse(Backend& backend) : backend_(backend) {}
-    Point CursorPos() const { return backend_.CursorPos(); }
+    // The pointer's place in the program's screen coordinates, which start at the
+    // primary screen's top-left corner wherever the platform puts that screen: a
+    // window covering the primary screen then reports its mouse positions in the
+    // same coordinates, as it would on Windows, where that corner is the origin.
+    Point CursorPos() const;
 
 private:
     Backend& backend_;
@@ -60,7 +74,8 @@ public:
 
     // Builds a form; the variable holds it before its creation handler runs. An
     // error in the creation handler is shown and the creation goes on. The first
-    // form becomes the main form.
+    // form becomes the main form. A form whose creation ended the program is
+    // never shown.
     template <class T> void CreateForm(T*& variable) {
         auto form = std::make_unique<T>(*this);
         T* raw = form.get();
@@ -68,13 +83,21 @@ public:
         variable = raw;
         if (!mainForm_) mainForm_ = raw;
         raw->RunCreateHandler();
-        if (raw->Visible()) raw->Show();
+        if (raw->Visible() && !Terminated()) raw->Show();
     }
 
-    // Shows the main form and runs the loop until the application terminates.
+    // Shows the main form and runs the loop until the application terminates;
+    // a program that ended before that shows nothing.
     void Run();
     void Terminate() { loop_.Terminate(); }
     bool Terminated() const { return loop_.Terminated(); }
+
+    // Where the saver draws when a screen-saver host started it, asked of the
+    // platform once and checked there: the named window must exist.
+    const SaverHost& HostOfSaver();
+    // For a run where nobody could answer a box: from here on each error is one
+    // line on standard error instead, and the program goes straight on.
+    void ReportErrorsOnStandardError() { errorBox_ = &lineBox_; }
 
     void ShowException(const std::exception& e);
     void ShowException(std::exception_ptr e);
@@ -97,7 +120,9 @@ public:
 
 private:
     Backend& backend_;
-    ErrorBox& errorBox_;
+    LineErrorBox lineBox_;
+    ErrorBox* errorBox_;
+    std::optional<SaverHost> saverHost_;
     Arguments arguments_;
     fw::Resources resources_;
     MessageLoop loop_;

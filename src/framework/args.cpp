@@ -9,30 +9,45 @@ bool IsSeparator(char c) {
     return u >= 1 && u <= 32;
 }
 
-} // namespace
+bool AtEnd(std::string_view s, std::size_t i) {
+    return i >= s.size() || s[i] == '\0';
+}
 
-bool ArgumentWord(std::string_view raw, std::string& word) {
-    std::size_t i = 0;
-    // Leading separators and empty quote pairs stand in front of the word.
+// Where the word after position i starts: separators and empty quote pairs stand
+// in front of a word.
+std::size_t WordStart(std::string_view s, std::size_t i) {
     for (;;) {
-        while (i < raw.size() && IsSeparator(raw[i]))
+        while (!AtEnd(s, i) && IsSeparator(s[i]))
             ++i;
-        if (i + 1 < raw.size() && raw[i] == '"' && raw[i + 1] == '"') {
+        if (i + 1 < s.size() && s[i] == '"' && s[i + 1] == '"') {
             i += 2;
             continue;
         }
-        break;
+        return i;
     }
-    if (i >= raw.size() || raw[i] == '\0') return false;
+}
+
+// Adds the quoted part that starts at the quote at i to word, without its
+// quotes; returns the position after it.
+std::size_t TakeQuoted(std::string_view s, std::size_t i, std::string& word) {
+    ++i;
+    while (!AtEnd(s, i) && s[i] != '"')
+        word += s[i++];
+    if (!AtEnd(s, i)) ++i;
+    return i;
+}
+
+} // namespace
+
+bool ArgumentWord(std::string_view raw, std::string& word) {
+    std::size_t i = WordStart(raw, 0);
+    if (AtEnd(raw, i)) return false;
 
     word.clear();
     std::size_t keep = 0; // length of word up to its last quoted or non-blank character
-    while (i < raw.size() && raw[i] != '\0') {
+    while (!AtEnd(raw, i)) {
         if (raw[i] == '"') {
-            ++i;
-            while (i < raw.size() && raw[i] != '\0' && raw[i] != '"')
-                word += raw[i++];
-            if (i < raw.size() && raw[i] == '"') ++i;
+            i = TakeQuoted(raw, i, word);
             keep = word.size();
         } else {
             word += raw[i];
@@ -42,6 +57,24 @@ bool ArgumentWord(std::string_view raw, std::string& word) {
     }
     word.resize(keep);
     return true;
+}
+
+std::vector<std::string> CommandLineWords(std::string_view commandLine) {
+    std::vector<std::string> words;
+    std::size_t i = WordStart(commandLine, 0);
+    while (!AtEnd(commandLine, i)) {
+        std::string word;
+        while (!AtEnd(commandLine, i) && !IsSeparator(commandLine[i])) {
+            if (commandLine[i] == '"')
+                i = TakeQuoted(commandLine, i, word);
+            else
+                word += commandLine[i++];
+        }
+        if (word.empty()) break;
+        words.push_back(std::move(word));
+        i = WordStart(commandLine, i);
+    }
+    return words;
 }
 
 Arguments::Arguments(std::string exePath, const std::vector<std::string>& raw)
@@ -55,6 +88,14 @@ Arguments::Arguments(std::string exePath, const std::vector<std::string>& raw)
 Arguments::Arguments(std::string exePath, int argc, const char* const* argv)
     : Arguments(std::move(exePath),
                 std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc)) {}
+
+Arguments Arguments::FromCommandLine(std::string exePath, std::string_view commandLine) {
+    Arguments a;
+    a.exePath_ = std::move(exePath);
+    a.words_ = CommandLineWords(commandLine);
+    if (!a.words_.empty()) a.words_.erase(a.words_.begin());
+    return a;
+}
 
 std::string Arguments::ParamStr(int index) const {
     if (index == 0) return exePath_;

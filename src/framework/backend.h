@@ -74,6 +74,11 @@ public:
     // program; nothing when there is no such window.
     virtual std::optional<Rect> ForeignWindowRect(std::uint64_t handle) = 0;
 
+    // The window a screen-saver host named for the saver to draw in (on X11 the
+    // XSCREENSAVER_WINDOW variable): nothing when no host named one, 0 when what
+    // was named is no window id. Whether that window exists is not checked here.
+    virtual std::optional<std::uint64_t> SaverHostWindow() { return std::nullopt; }
+
     // Waits for outside events until the deadline (or, with none, until one comes)
     // and posts them to the loop.
     virtual void Wait(MessageLoop& loop, std::optional<Micros> deadline) = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,18 @@ class ErrorBox {
 public:
     virtual ~ErrorBox() = default;
     virtual void ShowError(const std::string& caption, const std::string& text) = 0;
+};
+
+// Where errors go when nobody could answer a box, as in a saver drawing inside
+// a screen-saver host's window: one line each, "<caption>: <text>", on a stream
+// (standard error, in the program), and the program goes on at once.
+class LineErrorBox final : public ErrorBox {
+public:
+    explicit LineErrorBox(std::ostream& out) : out_(out) {}
+    void ShowError(const std::string& caption, const std::string& text) override;
+
+private:
+    std::ostream& out_;
 };
 
 class RecordingErrorBox final : public ErrorBox {

@@ -41,4 +41,9 @@ class EJPEG : public Exception {
     using Exception::Exception;
 };
 
+// The platform has no display to show the program's windows on.
+class ENoDisplay : public Exception {
+    using Exception::Exception;
+};
+
 } // namespace fw

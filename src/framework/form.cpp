@@ -102,10 +102,17 @@ void Form::SetParentWindow(std::uint64_t handle) {
 }
 
 void Form::BoundsChanged(const Rect& old) {
-    if (old.Width() != Width() || old.Height() != Height()) {
-        surface_.Resize(std::max(Width(), 0), std::max(Height(), 0), EraseColor());
-        invalid_.clear();
-        InvalidateAll();
+    if (old.Width() == Width() && old.Height() == Height()) return;
+    surface_.Resize(std::max(Width(), 0), std::max(Height(), 0), EraseColor());
+    invalid_.clear();
+    InvalidateAll();
+    if (!OnResize) return;
+    // A new size may come from the platform, outside any message: an error in
+    // the handler is shown like one in a message.
+    try {
+        OnResize(this);
+    } catch (...) {
+        App().HandleException(std::current_exception());
     }
 }
 
@@ -194,7 +201,11 @@ void Form::RunCreateHandler() {
 
 fw::Placement Form::WindowPlacement(const Rect& screen) const {
     const Size client{ClientWidth(), ClientHeight()};
-    if (parentWindow_ != 0) return {true, Bounds(0, 0, client.Width, client.Height), false};
+    if (parentWindow_ != 0)
+        return {.Child = true,
+                .Client = Bounds(0, 0, client.Width, client.Height),
+                .FollowsParent = true,
+                .TakesInput = false};
     if (State == WindowState::wsMaximized) return {false, screen, Border == BorderStyle::bsNone};
     Point at{Left(), Top()};
     switch (WindowPosition) {

@@ -61,6 +61,9 @@ public:
 
     NotifyEvent OnCreate;
     NotifyEvent OnShow;
+    // The client size changed: set by the layout, or by the platform (a host
+    // that resized the window this form lives in).
+    NotifyEvent OnResize;
     KeyPressEvent OnKeyPress;
     MouseMoveEvent OnMouseMove;
 

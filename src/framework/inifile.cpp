@@ -63,6 +63,14 @@ bool KeyValue(std::string_view text, std::string_view& key, std::string_view& va
     return true;
 }
 
+// What must follow text so that the next line starts on a line of its own. A
+// lone CR at the very end (a CRLF file cut short) breaks no line, and another CR
+// after it would stay in the value before it: it only needs its LF.
+std::string_view LineBreakAfter(std::string_view text, std::string_view eol) {
+    if (text.ends_with('\n')) return {};
+    return text.ends_with('\r') ? "\n" : eol;
+}
+
 std::string_view SkipBom(std::string_view content) {
     if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
     return content;
@@ -126,7 +134,7 @@ std::string SetIniValue(std::string_view content, std::string_view section, std:
     std::string out(bom);
     if (header == none) {
         out.append(content);
-        if (!out.empty() && out.back() != '\n') out += eol;
+        if (!out.empty()) out += LineBreakAfter(out, eol);
         return out + "[" + std::string(section) + "]" + eol + std::string(key) + "=" +
                std::string(value) + eol;
     }
@@ -138,7 +146,7 @@ std::string SetIniValue(std::string_view content, std::string_view section, std:
         }
         out += lines[i].full;
         if (i == lastLine && keyLine == none) {
-            if (ending(lines[i]).empty()) out += eol;
+            out += LineBreakAfter(lines[i].full, eol);
             out += std::string(key) + "=" + std::string(value) + eol;
         }
     }
@@ -152,7 +160,7 @@ IniFile::~IniFile() {
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view def) const {
     std::string content, value;
-    if (platform::ReadWholeFile(fileName_, content) == platform::FileRead::Read &&
+    if (platform::ReadWholeFile(fileName_, kMaxFileSize, content) == platform::FileRead::Read &&
         FindIniValue(content, section, key, value))
         return value;
     return std::string(def.substr(0, kMaxValue));
@@ -168,12 +176,16 @@ std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     std::string old;
-    const platform::FileRead read = platform::ReadWholeFile(fileName_, old);
+    const platform::FileRead read = platform::ReadWholeFile(fileName_, kMaxFileSize, old);
     // A file we cannot read or may not write is left alone, even where the folder
     // would let us replace it.
     const bool refused = read == platform::FileRead::Refused ||
                          (read == platform::FileRead::Read && !platform::FileWritable(fileName_));
-    if (refused || !platform::ReplaceFile(fileName_, SetIniValue(old, section, key, value)))
+    const std::string now = refused ? std::string() : SetIniValue(old, section, key, value);
+    // A blank line means nothing wherever it stands, so a rewrite in place may pad
+    // the file with line endings while it changes length. A file we could not read
+    // back afterwards is not written.
+    if (refused || now.size() > kMaxFileSize || !platform::ReplaceFile(fileName_, {old, now, '\n'}))
         throw EIniFileException(FormatMessage("Unable to write to %s", fileName_));
     pendingSync_ = true;
 }

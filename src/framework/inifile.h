@@ -12,9 +12,13 @@ bool FileExists(const std::string& path);
 // An INI file, read and written a value at a time. Section and key names match
 // without regard to case; blanks around names and values do not count; CRLF and
 // LF lines both read. A write changes only the line of its key (or adds the key,
-// or the section) and keeps every other line as it was. Every write replaces the
-// file as a whole, so the file on disk is always either the old one or the new
-// one, never something in between.
+// or the section) and keeps every other line as it was. Whatever ends the
+// program during a write, the file reads as it did before the write or after it.
+//
+// Only a regular file of at most kMaxFileSize bytes counts: anything else at the
+// path (a pipe, a device, a folder, a larger file) reads as missing and is never
+// written. A write goes through symbolic links to their file, which it makes
+// when the links dangle.
 class IniFile {
 public:
     explicit IniFile(std::string fileName) : fileName_(std::move(fileName)) {}
@@ -33,7 +37,8 @@ public:
                              std::int32_t def) const;
 
     // Raises EIniFileException "Unable to write to <file>" when the file cannot be
-    // written; the file is then left exactly as it was.
+    // written, or cannot be read, or may not be written (even where its folder
+    // would let us replace it); the file is then left exactly as it was.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
 
@@ -41,6 +46,11 @@ public:
     void UpdateFile();
 
     static constexpr std::size_t kMaxValue = 2047;
+    // Our own file is about 200 bytes, and one edited by hand with comments a few
+    // KB; a file far past that is not a settings file. A megabyte still reads in
+    // about a millisecond, which matters since every read and write takes the
+    // file whole, sixteen times as the dialog opens and closes.
+    static constexpr std::size_t kMaxFileSize = 1 << 20;
 
 private:
     std::string fileName_;

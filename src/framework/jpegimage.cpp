@@ -25,7 +25,11 @@ extern "C" void OnJpegError(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
-extern "C" void OnJpegMessage(j_common_ptr, int) {}
+// libjpeg warns where data is damaged and carries on, making up what it could not
+// read (grey rows after an early end, say): for us a damaged picture is an error.
+extern "C" void OnJpegMessage(j_common_ptr cinfo, int level) {
+    if (level < 0) OnJpegError(cinfo);
+}
 extern "C" void OnJpegOutput(j_common_ptr) {}
 
 // Reads from memory. Running out of data is an error: a picture cut short is a
@@ -99,7 +103,10 @@ void ReadJpeg(std::span<const std::uint8_t> data, std::int32_t& width, std::int3
               Surface* out) {
     JDIMENSION w = 0, h = 0;
     if (const int code = Decode(data.data(), data.size(), &w, &h, nullptr)) Fail(code);
-    if (w > 32768 || h > 32768) Fail(JERR_IMAGE_TOO_BIG);
+    // No picture of ours comes near these; a header that claims more asks for
+    // gigabytes before the first row is read.
+    constexpr std::uint64_t kMostPixels = std::uint64_t{1} << 26;
+    if (w > 32768 || h > 32768 || std::uint64_t{w} * h > kMostPixels) Fail(JERR_IMAGE_TOO_BIG);
     width = static_cast<std::int32_t>(w);
     height = static_cast<std::int32_t>(h);
     if (!out) return;

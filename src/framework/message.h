@@ -33,9 +33,13 @@ inline std::int32_t PointParamY(std::intptr_t lp) {
     return static_cast<std::int16_t>((lp >> 16) & 0xFFFF);
 }
 
+// The keys whose character the platform's text does not tell.
+enum class KeyKind : std::uint8_t { Other, Tab };
+
 // The character a key press yields, if any: the key's text from the platform,
-// reduced to what a Windows keyboard would deliver as a character. Delete yields
-// none there, though some platforms report it as the DEL control character.
-bool KeyCharacter(std::string_view text, char& ch);
+// reduced to what a Windows keyboard would deliver as a character. Tab yields a
+// tab with or without Shift, though X11 reports no text for Shift+Tab; Delete
+// yields none, though some platforms report it as the DEL control character.
+bool KeyCharacter(KeyKind key, std::string_view text, char& ch);
 
 } // namespace fw

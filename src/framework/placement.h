@@ -14,6 +14,12 @@ struct Placement {
     Rect Client;
     // Covers the whole primary screen, above other windows.
     bool FullScreen = false;
+    // Keeps the parent's client size whenever the parent is resized, so that
+    // the parent's own background never shows beside it.
+    bool FollowsParent = false;
+    // Gets the user's keys and pointer. A window inside another program's gets
+    // none: they stay with that program, which lent us part of its window.
+    bool TakesInput = true;
 };
 
 } // namespace fw

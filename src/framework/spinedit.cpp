@@ -48,8 +48,12 @@ void SpinEdit::DoExit() {
     if (Limited(v) != v) SetValue(v);
 }
 
-bool SpinEdit::Permits(EditAction action, char ch) const {
+bool SpinEdit::Permits(EditAction action, std::string_view text) const {
     if (action != EditAction::Type) return false;
+    // More than one byte is a letter of another alphabet, a composed accent or
+    // an input method's whole word: none of them a digit.
+    if (text.size() != 1) return false;
+    const char ch = text.front();
     const auto c = static_cast<unsigned char>(ch);
     return (ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || (c < 32 && ch != '\r');
 }

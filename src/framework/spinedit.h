@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace fw {
 
@@ -17,7 +18,7 @@ class Timer;
 //  - The arrow keys and the buttons step by Increment; a button held down
 //    repeats after 400 ms, then every 100 ms.
 //  - Typing lets through digits, "+", "-" and control keys; paste, cut and
-//    dropped text do nothing.
+//    dropped text do nothing, nor does text composed of several characters.
 class SpinEdit : public WinControl {
 public:
     SpinEdit(Application& app, Component* owner, std::string name = {});
@@ -37,11 +38,13 @@ public:
     void Step(int direction);
     void DoExit() override;
 
-    // What the user may do to the field's text, besides stepping: type a
-    // character (digits, "+", "-" and control keys get through), paste, cut, or
-    // drop text on it. The backend asks before it lets any of these happen.
+    // What the user may do to the field's text, besides stepping: type (text is
+    // what the key, a dead key's composition or an input method would put in:
+    // one character, and only digits, "+", "-" and control keys get through),
+    // paste, cut, or drop text on it (never, by whatever route). The backend asks
+    // before it lets any of these happen.
     enum class EditAction { Type, Paste, Cut, Drop };
-    bool Permits(EditAction action, char ch = 0) const;
+    bool Permits(EditAction action, std::string_view text = {}) const;
 
     // What the platform reports of the user.
     void UserEdited(std::string text);

@@ -8,7 +8,10 @@ TPrev* Prev = nullptr;
 
 TPrev::TPrev(fw::Application& app) : fw::Form(app, "Prev") {
     Caption = "Preview";
-    Border = fw::BorderStyle::bsNone;
+    // Without a host it is an ordinary window that the user can close; inside
+    // one, a frameless child.
+    Border = fw::BorderStyle::bsSingle;
+    BorderIcons = fw::biSystemMenu;
     WindowPosition = fw::Position::poDefault;
     SetColor(fw::clNone); // what shows around the pictures: black
     SetDesignClientSize(152, 112);
@@ -31,19 +34,21 @@ TPrev::TPrev(fw::Application& app) : fw::Form(app, "Prev") {
 }
 
 void TPrev::FormCreate(fw::Component*) {
+    // A handle that is no number is reported here, and the preview goes on
+    // without a host, as with none given.
     if (App().ParamCount() >= 2)
         HostWindow = static_cast<std::uint32_t>(fw::StrToInt(App().ParamStr(2)));
-    Prev->SetParentWindow(HostWindow);
     WindowProc = [this](fw::Message& m) { PreviewWndProc(m); };
-    // A handle that names no window (or none at all) leaves the preview a window
-    // of its own, of its design size, that a close request ends: a window of no
-    // size, or one inside a window that is not there, could never be closed.
-    if (const auto rect = App().GetBackend().ForeignWindowRect(HostWindow)) {
-        HostRect = *rect;
-    } else {
-        Prev->SetParentWindow(0);
+    if (HostWindow == 0) return; // no host: a window of its own, of its design size
+    const auto rect = App().GetBackend().ForeignWindowRect(HostWindow);
+    if (!rect) {
+        // The host has gone (or never was): nobody is left to show the preview to.
+        Close();
         return;
     }
+    HostRect = *rect;
+    Border = fw::BorderStyle::bsNone;
+    Prev->SetParentWindow(HostWindow);
     SetClientWidth(HostRect.Right - HostRect.Left);
     SetClientHeight(HostRect.Bottom - HostRect.Top);
 }

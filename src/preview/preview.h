@@ -10,7 +10,9 @@ class Image;
 } // namespace fw
 
 // The preview: two small pictures inside a window of the host that asked for
-// it, ending with that window.
+// it, of that window's size whenever the host resizes it, taking none of the
+// host's input and ending with that window. A handle naming no window ends it at
+// once; without a handle it is a window of its own.
 class TPrev : public fw::Form {
 public:
     explicit TPrev(fw::Application& app);

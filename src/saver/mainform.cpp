@@ -7,6 +7,8 @@
 #include "saver/saverrandom.h"
 #include "settingsfile/settingsfile.h"
 
+#include <algorithm>
+
 TSaverState SaverState;
 TMain* Main = nullptr;
 
@@ -67,24 +69,38 @@ TMain::TMain(fw::Application& app) : fw::Form(app, "Main") {
 
     OnCreate = [this](fw::Component* s) { FormCreate(s); };
     OnShow = [this](fw::Component* s) { FormShow(s); };
+    if (const std::uint64_t host = app.HostOfSaver().Window) {
+        MoveIntoHost(host);
+        return;
+    }
     OnKeyPress = [this](fw::Component* s, char& k) { FormKeyPress(s, k); };
     OnMouseMove = [this](fw::Component* s, std::uint32_t sh, std::int32_t x, std::int32_t y) {
         FormMouseMove(s, sh, x, y);
     };
 }
 
+void TMain::MoveIntoHost(std::uint64_t host) {
+    // The window is made later, inside the host's; until then only its size is set.
+    SetParentWindow(host);
+    if (const auto r = App().GetBackend().ForeignWindowRect(host))
+        SetDesignClientSize(r->Width(), r->Height());
+    OnResize = [this](fw::Component* s) { FormResize(s); };
+    FormResize(this);
+}
+
 void TMain::FormCreate(fw::Component*) {
     SeedSaverRandom(TimeOfDaySeed());
-    App().Screen().SetCursor(fw::crNone);
+    // Inside a host the pointer and the stacking are the host's business.
+    if (!Hosted()) App().Screen().SetCursor(fw::crNone);
     Image1->Picture().Bitmap().LoadFromResourceName(App().Resources(), "TEXTY");
     ReadSettings();
     if (SaverState.ShowPicture) Image2->Picture().Bitmap().Assign(*Image3->Picture().GetGraphic());
     Label1->SetVisible(SaverState.ShowText);
-    App().BringToFront();
+    if (!Hosted()) App().BringToFront();
 }
 
 void TMain::ReadSettings() {
-    const SettingsValues v = LoadSettings(App());
+    const SettingsValues v = Hosted() ? LoadSettingsReadOnly(App()) : LoadSettings(App());
     if (v.Track == 1) SaverState.TrackMouse = true;
     SaverState.MouseSensitivity = std::min(v.Sensitivity, 200);
     if (v.LogoShow == 1) SaverState.ShowLogo = true;
@@ -102,6 +118,24 @@ void TMain::ReadSettings() {
 void TMain::FormShow(fw::Component*) {
     Image2->SetLeft(SaverState.ScreenWidth / 2 - Image2->Width() / 2);
     Image2->SetTop(SaverState.ScreenHeight / 2 - Image2->Height() / 2);
+}
+
+void TMain::FormResize(fw::Component*) {
+    // The host's window is the saver's screen, at whatever size the host gives
+    // it now: the bounce, the caption's jumps and the picture's centre follow.
+    SaverState.ScreenWidth = ClientWidth();
+    SaverState.ScreenHeight = ClientHeight();
+    FormShow(this);
+    KeepLogoInside();
+}
+
+void TMain::KeepLogoInside() {
+    // A logo left beyond a window that shrank would take many steps to come back.
+    TSaverState& s = SaverState;
+    s.LogoLeft = std::max(0, std::min(s.LogoLeft, s.ScreenWidth - Image1->Width()));
+    s.LogoTop = std::max(0, std::min(s.LogoTop, s.ScreenHeight - Image1->Height()));
+    Image1->SetLeft(s.LogoLeft);
+    Image1->SetTop(s.LogoTop);
 }
 
 void TMain::Timer1Timer(fw::Component*) {

@@ -40,6 +40,11 @@ void CaptureStartState(fw::Application& app);
 // The full-screen saver: a black, borderless, topmost window over the primary
 // screen, on which the logo bounces, the photograph blinks and the band's name
 // jumps about, until a key or the mouse ends it.
+//
+// Started by a screen-saver host that handed it a window, it is a child of that
+// window instead, of its size, and the window is its screen: the host owns the
+// keys, the pointer and the end (a termination request, or the window gone),
+// and the settings are only read.
 class TMain : public fw::Form {
 public:
     explicit TMain(fw::Application& app);
@@ -59,9 +64,15 @@ public:
     void Timer2Timer(fw::Component* Sender);
     void FormShow(fw::Component* Sender);
     void Timer3Timer(fw::Component* Sender);
+    void FormResize(fw::Component* Sender);
+
+    // Inside a screen-saver host's window.
+    bool Hosted() const { return ParentWindow() != 0; }
 
 private:
     void ReadSettings();
+    void MoveIntoHost(std::uint64_t host);
+    void KeepLogoInside();
 
     bool logoHidden_ = false; // the settings were read and say: no logo
 };

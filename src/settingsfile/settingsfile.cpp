@@ -90,6 +90,12 @@ SettingsValues LoadSettings(const fw::Application& app) {
     return values;
 }
 
+SettingsValues LoadSettingsReadOnly(const fw::Application& app) {
+    const std::string file = SettingsFile(app);
+    if (!fw::FileExists(file)) return StartingSettings(app);
+    return ReadSettings(fw::IniFile(file));
+}
+
 void StoreSettings(const fw::Application& app, const SettingsValues& values) {
     fw::IniFile ini(SettingsFile(app));
     if (fw::FileExists(ini.FileName())) WriteSettings(ini, values);

@@ -72,6 +72,12 @@ void WriteSettings(fw::IniFile& ini, const SettingsValues& values);
 // values when it is missing, then read. Raises where WriteDefaultSettings does.
 SettingsValues LoadSettings(const fw::Application& app);
 
+// What the saver reads where it may change nothing (inside a screen-saver
+// host's window, which may run it from a folder nobody writes to): the file of
+// this run, or the starting values while there is none. Never writes; never
+// raises.
+SettingsValues LoadSettingsReadOnly(const fw::Application& app);
+
 // What the dialog's OK does: writes the values into the file of this run if it
 // still exists (a file deleted meanwhile is not made again). Raises where
 // WriteSettings does.

@@ -11,8 +11,9 @@
 
 namespace fw {
 
-HeadlessWindow::HeadlessWindow(HeadlessBackend& backend, Form& f)
-    : form(f), handle(backend.nextHandle++), parent(f.ParentWindow()), backend_(backend) {
+HeadlessWindow::HeadlessWindow(HeadlessBackend& backend, Form& f, MessageLoop& loop)
+    : form(f), handle(backend.nextHandle++), parent(f.ParentWindow()), backend_(backend),
+      loop_(loop) {
     client = {f.ClientWidth(), f.ClientHeight()};
     backend_.windows.push_back(this);
 }
@@ -22,10 +23,18 @@ HeadlessWindow::~HeadlessWindow() {
 }
 
 void HeadlessWindow::Show(const Placement& placement) {
-    visible = true;
     origin = {placement.Client.Left, placement.Client.Top};
     client = {placement.Client.Width(), placement.Client.Height()};
     fullScreen = placement.FullScreen;
+    followsParent = placement.FollowsParent;
+    takesInput = placement.TakesInput;
+    if (placement.Child && !backend_.foreignWindows.contains(parent)) {
+        // A window made inside one that is gone is gone at once, and says so.
+        Form* f = &form;
+        loop_.Post([f] { f->Perform(WM_DESTROY); });
+        return;
+    }
+    visible = true;
     form.NativeResized(client);
 }
 
@@ -59,13 +68,25 @@ void HeadlessBackend::SetApplicationIcon(const IconImage& icon) {
 }
 
 std::optional<Rect> HeadlessBackend::ForeignWindowRect(std::uint64_t handle) {
-    if (auto it = foreignWindows.find(handle); it != foreignWindows.end()) return it->second;
-    return std::nullopt;
+    const auto it = foreignWindows.find(handle);
+    if (it == foreignWindows.end()) return std::nullopt;
+    const Rect rect = it->second;
+    if (vanishAfterLookup.erase(handle) > 0) foreignWindows.erase(it);
+    return rect;
 }
 
-std::unique_ptr<NativeWindow> HeadlessBackend::CreateNativeWindow(Form& form, MessageLoop&) {
+void HeadlessBackend::ResizeForeignWindow(std::uint64_t handle, const Rect& rect) {
+    foreignWindows[handle] = rect;
+    for (HeadlessWindow* w : windows) {
+        if (w->parent != handle || !w->visible || !w->followsParent) continue;
+        w->client = {rect.Width(), rect.Height()};
+        w->form.NativeResized(w->client);
+    }
+}
+
+std::unique_ptr<NativeWindow> HeadlessBackend::CreateNativeWindow(Form& form, MessageLoop& loop) {
     if (failWindows) throw Exception("Error creating window");
-    return std::make_unique<HeadlessWindow>(*this, form);
+    return std::make_unique<HeadlessWindow>(*this, form, loop);
 }
 
 void HeadlessBackend::Wait(MessageLoop& loop, std::optional<Micros> deadline) {

@@ -9,6 +9,8 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace fw {
@@ -40,7 +42,7 @@ public:
 // A window that exists only in memory, with a record of what it was asked to do.
 class HeadlessWindow final : public NativeWindow {
 public:
-    HeadlessWindow(HeadlessBackend& backend, Form& form);
+    HeadlessWindow(HeadlessBackend& backend, Form& form, MessageLoop& loop);
     ~HeadlessWindow() override;
 
     void Show(const Placement& placement) override;
@@ -59,6 +61,8 @@ public:
     bool visible = false;
     bool broughtToFront = false;
     bool fullScreen = false;
+    bool followsParent = false;
+    bool takesInput = true;
     std::string caption;
     Size client;
     Point origin;
@@ -72,6 +76,7 @@ public:
 
 private:
     HeadlessBackend& backend_;
+    MessageLoop& loop_;
 };
 
 // A platform without a display, for tests and benchmarks: a virtual screen of a
@@ -90,6 +95,7 @@ public:
     Color SystemColor(Color c) override;
     void SetApplicationIcon(const IconImage& icon) override;
     std::optional<Rect> ForeignWindowRect(std::uint64_t handle) override;
+    std::optional<std::uint64_t> SaverHostWindow() override { return saverHost; }
     std::unique_ptr<NativeWindow> CreateNativeWindow(Form& form, MessageLoop& loop) override;
     void Wait(MessageLoop& loop, std::optional<Micros> deadline) override;
     void SetTerminationHandler(std::function<void()> handler) override {
@@ -106,6 +112,9 @@ public:
 
     // Asks the program to end, as a host would.
     void RequestTermination();
+    // Another program gives its window a new outer rectangle; windows inside it
+    // that follow it take its size, as a display server would let them.
+    void ResizeForeignWindow(std::uint64_t handle, const Rect& rect);
 
     Size screen;
     Point screenOrigin; // of the primary screen
@@ -113,6 +122,11 @@ public:
     bool cursorHidden = false;
     Size iconSize;
     std::map<std::uint64_t, Rect> foreignWindows;
+    // Windows that are gone right after the first look at them: a host that
+    // closes while the program starts.
+    std::set<std::uint64_t> vanishAfterLookup;
+    // What a screen-saver host named for the saver (see Backend::SaverHostWindow).
+    std::optional<std::uint64_t> saverHost;
     std::deque<std::function<void(MessageLoop&)>> script;
     std::vector<HeadlessWindow*> windows;
     std::function<void()> terminate;

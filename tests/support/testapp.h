@@ -20,17 +20,28 @@ struct TestApp {
     explicit TestApp(std::string exePath = "/tmp/brindlemoor", std::vector<std::string> args = {},
                      fw::Size screen = {1024, 768},
                      fw::Resources resources = fw::Resources(EmbeddedResources()))
-        : userConfig("XDG_CONFIG_HOME", UserConfigBeside(exePath).c_str()), backend(screen) {
+        : userConfig(kUserConfigVariable, UserConfigBeside(exePath).c_str()), backend(screen) {
         app = std::make_unique<fw::Application>(fw::Application::Parts{
             backend, clock, box, fw::Arguments(std::move(exePath), args), resources});
     }
 
+    // Where the platform looks for the user's own settings folder.
+#ifdef _WIN32
+    static constexpr const char* kUserConfigVariable = "APPDATA";
+#else
+    static constexpr const char* kUserConfigVariable = "XDG_CONFIG_HOME";
+#endif
+
     static std::string UserConfigBeside(const std::string& exePath) {
-        return exePath.substr(0, exePath.find_last_of('/') + 1) + "user-config";
+        return exePath.substr(0, exePath.find_last_of("/\\") + 1) + "user-config";
     }
 
-    fw::Application& operator*() { return *app; }
-    fw::Application* operator->() { return app.get(); }
+    fw::Application& operator*() {
+        return *app;
+    }
+    fw::Application* operator->() {
+        return app.get();
+    }
 
     ScopedEnv userConfig;
     fw::HeadlessBackend backend;

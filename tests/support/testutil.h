@@ -3,6 +3,7 @@
 #include "tempdir.h"
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -24,12 +25,17 @@ private:
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 bool Exists(const std::string& path);
+// Takes the write permission away from a file (on Windows: makes it read-only).
+void MakeReadOnly(const std::string& path);
+#ifndef _WIN32
 int Mode(const std::string& path);
+#endif
 
 // Runs body where file permissions count: as is for an ordinary user, and for
 // root in a child process that has become "nobody" (root may write anywhere).
 // The paths in owned are handed to that user first. Returns what body returns,
-// or "crashed" when the child did not finish.
+// or "crashed" when the child did not finish. On Windows, where the read-only
+// attribute binds every user, as is.
 std::string WithoutPrivileges(const std::function<std::string()>& body,
                               const std::initializer_list<std::string>& owned = {});
 

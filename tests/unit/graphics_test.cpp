@@ -612,6 +612,36 @@ TEST(Jpeg, HeaderGivesTheSizeAndPixelsWaitUntilNeeded) {
     EXPECT_TRUE(near(px.Pixel(44, 8), 0x0000DC)) << std::hex << px.Pixel(44, 8);
 }
 
+TEST(Jpeg, EndingEarlyWithItsEndMarkerFailsWhenDecoded) {
+    auto data = MakeJpeg(64, 64);
+    std::size_t sos = 0;
+    while (!(data[sos] == 0xFF && data[sos + 1] == 0xDA))
+        ++sos;
+    // libjpeg would make up the missing rows and only warn.
+    data.resize(sos + (data.size() - sos) / 2);
+    data.insert(data.end(), {0xFF, 0xD9});
+    fw::JpegImage j;
+    j.LoadFromBytes(data);
+    EXPECT_THROW(j.Pixels(), fw::EJPEG);
+}
+
+TEST(Jpeg, AHeaderClaimingAHugePictureIsRefusedBeforeAnythingIsMade) {
+    auto data = MakeJpeg(64, 64);
+    std::size_t sof = 0;
+    while (!(data[sof] == 0xFF && data[sof + 1] == 0xC0))
+        ++sof;
+    // Height and width: 20000 x 20000, 400 million pixels.
+    data[sof + 5] = data[sof + 7] = 0x4E;
+    data[sof + 6] = data[sof + 8] = 0x20;
+    fw::JpegImage j;
+    try {
+        j.LoadFromBytes(data);
+        FAIL() << "loaded";
+    } catch (const fw::EJPEG& e) {
+        EXPECT_EQ(e.Message(), JpegError(JERR_IMAGE_TOO_BIG));
+    }
+}
+
 TEST(Jpeg, CutShortInItsDataFailsWhenDecoded) {
     auto data = MakeJpeg(64, 64);
     // Cut halfway through the entropy-coded data that follows the scan header.

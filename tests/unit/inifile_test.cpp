@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
+#include <filesystem>
+#include <iterator>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -105,6 +111,45 @@ TEST(IniFile, NewKeyGoesAfterTheSectionsLastLine) {
     EXPECT_EQ(ReadFile(dir / "s.ini"), "[A]\nK=1\nNew=5\n\n[B]\nL=2\nM=-3\n");
 }
 
+struct WriteCase {
+    const char* name;
+    const char* before;
+    const char* section;
+    const char* key;
+    const char* after; // once the key is set to 7
+};
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniWrite : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(IniWrite, ChangesOrAddsOneLineInTheFilesOwnStyle) {
+    TempDir dir;
+    WriteFile(dir / "s.ini", GetParam().before);
+    {
+        fw::IniFile ini(dir / "s.ini");
+        ini.WriteInteger(GetParam().section, GetParam().key, 7);
+    }
+    EXPECT_EQ(ReadFile(dir / "s.ini"), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IniWrite,
+    testing::Values(WriteCase{"NewKeyInACrLfFile", "[A]\r\nK=1\r\n", "A", "L",
+                              "[A]\r\nK=1\r\nL=7\r\n"},
+                    WriteCase{"NewKeyInACrLfFileWithoutAFinalLineEnd", "[A]\r\nK=1", "A", "L",
+                              "[A]\r\nK=1\r\nL=7\r\n"},
+                    WriteCase{"NewSectionInACrLfFile", "[A]\r\nK=1\r\n", "B", "L",
+                              "[A]\r\nK=1\r\n[B]\r\nL=7\r\n"},
+                    WriteCase{"KeyOfTheFirstOfTwoSectionsOfOneName", "[A]\nK=1\n[A]\nK=2\n", "A",
+                              "K", "[A]\nK=7\n[A]\nK=2\n"},
+                    WriteCase{"NewKeyGoesToTheFirstOfTwoSections", "[A]\nK=1\n\n[a]\nL=2\n", "A",
+                              "L", "[A]\nK=1\nL=7\n\n[a]\nL=2\n"},
+                    WriteCase{"KeyInBothSectionsInACrLfFile", "[A]\r\nK=1\r\n[A]\r\nK=2\r\n", "a",
+                              "k", "[A]\r\nK=7\r\n[A]\r\nK=2\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(IniFile, NewSectionGoesAtTheEnd) {
     TempDir dir;
     WriteFile(dir / "s.ini", "[A]\nK=1"); // no final line ending
@@ -112,6 +157,19 @@ TEST(IniFile, NewSectionGoesAtTheEnd) {
     ini.WriteInteger("B", "L", 2);
     EXPECT_EQ(ReadFile(dir / "s.ini"), "[A]\nK=1\n[B]\nL=2\n");
     EXPECT_EQ(ini.ReadInteger("B", "L", 0), 2);
+}
+
+// A CRLF file cut just before its last LF: what is added goes on a line of its
+// own, and the value on the cut line keeps its text.
+TEST(IniFile, LoneCarriageReturnAtTheEndEndsTheLastLine) {
+    const std::string newKey = fw::SetIniValue("[A]\nK=1\r", "A", "L", "2");
+    EXPECT_EQ(newKey, "[A]\nK=1\r\nL=2\n");
+    const std::string newSection = fw::SetIniValue("[A]\r\nK=1\r", "B", "L", "2");
+    EXPECT_EQ(newSection, "[A]\r\nK=1\r\n[B]\r\nL=2\r\n");
+    for (const std::string& text : {newKey, newSection}) {
+        std::string value;
+        EXPECT_TRUE(fw::FindIniValue(text, "A", "K", value) && value == "1") << text;
+    }
 }
 
 TEST(IniFile, WhatIsWrittenReadsBack) {
@@ -131,6 +189,12 @@ TEST(IniFile, ByteOrderMarkStaysAndTheFirstSectionIsFound) {
     EXPECT_EQ(ReadFile(dir / "s.ini"), "\xEF\xBB\xBF[A]\nK=2\n");
 }
 
+std::ptrdiff_t Entries(const TempDir& dir) {
+    return std::distance(std::filesystem::directory_iterator(dir.path()),
+                         std::filesystem::directory_iterator());
+}
+
+#ifndef _WIN32
 TEST(IniFile, WriteKeepsPermissionsAndLeavesNoTemporaryFile) {
     TempDir dir;
     WriteFile(dir / "s.ini", "[A]\nK=1\n");
@@ -138,15 +202,24 @@ TEST(IniFile, WriteKeepsPermissionsAndLeavesNoTemporaryFile) {
     fw::IniFile ini(dir / "s.ini");
     ini.WriteInteger("A", "K", 2);
     EXPECT_EQ(testutil::Mode(dir / "s.ini"), 0640);
-    int entries = 0;
-    DIR* d = opendir(dir.path().c_str());
-    while (dirent* e = readdir(d)) {
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++entries;
-    }
-    closedir(d);
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(Entries(dir), 1);
 }
+#else
+// Windows keeps a file's attributes with the file: the new one gets the old one's.
+TEST(IniFile, WriteKeepsAttributesAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    const std::string path = dir / "s.ini";
+    WriteFile(path, "[A]\nK=1\n");
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    fw::IniFile ini(path);
+    ini.WriteInteger("A", "K", 2);
+    EXPECT_EQ(ReadFile(path), "[A]\nK=2\n");
+    EXPECT_TRUE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(Entries(dir), 1);
+}
+#endif
 
+#ifndef _WIN32
 TEST(IniFile, NewFileGetsTheUsualPermissions) {
     TempDir dir;
     const mode_t old = umask(022);
@@ -170,6 +243,8 @@ TEST(IniFile, LinkStaysALink) {
     EXPECT_EQ(ReadFile(dir / "real.ini"), "[A]\nK=2\n");
 }
 
+#endif
+
 TEST(IniFile, MissingFolderRaisesTheError) {
     TempDir dir;
     fw::IniFile ini(dir / "no/such/s.ini");
@@ -181,6 +256,8 @@ TEST(IniFile, MissingFolderRaisesTheError) {
     }
 }
 
+// Windows has no folders closed to an administrator, as Wine runs the tests.
+#ifndef _WIN32
 TEST(IniFile, ReadOnlyFolderRefusesANewFile) {
     TempDir dir;
     const std::string path = dir / "s.ini";
@@ -218,12 +295,14 @@ TEST(IniFile, ReadOnlyFolderStillTakesAWritableFileInPlace) {
     EXPECT_EQ(ReadFile(path), "; keep me\n[A]\nK=1\nLonger=7\n");
 }
 
+#endif
+
 TEST(IniFile, ReadOnlyFileIsLeftExactlyAsItWas) {
     TempDir dir;
     const std::string path = dir / "s.ini";
     const std::string before = "[A]\r\nK=1\r\n";
     WriteFile(path, before);
-    chmod(path.c_str(), 0444);
+    testutil::MakeReadOnly(path);
     const std::string result = testutil::WithoutPrivileges(
         [&] {
             fw::IniFile ini(path);
@@ -234,9 +313,51 @@ TEST(IniFile, ReadOnlyFileIsLeftExactlyAsItWas) {
             }
             return std::string("written");
         },
-        {path, dir.path()});
+        {path, dir.path().string()});
     EXPECT_EQ(result, "Unable to write to " + path);
     EXPECT_EQ(ReadFile(path), before);
 }
+
+struct RefusedCase {
+    const char* name;
+    mode_t mode; // of the file, in a folder where its owner may make files
+};
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniWriteRefused : public testing::TestWithParam<RefusedCase> {};
+
+// A file the user may not read is never replaced, though the folder would let
+// the write through: its content is unknown, and would be lost.
+TEST_P(IniWriteRefused, LeavesAFileItMayNotReadOrWriteAsItWas) {
+    TempDir dir;
+    const std::string path = dir / "s.ini";
+    const std::string before = "; mine\r\n[A]\r\nK=1\r\nOther=x\r\n";
+    WriteFile(path, before);
+    chmod(path.c_str(), GetParam().mode);
+    const std::string result = testutil::WithoutPrivileges(
+        [&] {
+            fw::IniFile ini(path);
+            std::string out = ini.ReadString("A", "K", "unread");
+            try {
+                ini.WriteInteger("A", "K", 2);
+                return out + "|written";
+            } catch (const fw::EIniFileException& e) {
+                return out + "|" + e.Message();
+            }
+        },
+        {path, dir.path()});
+    const bool readable = (GetParam().mode & 0400) != 0;
+    EXPECT_EQ(result, std::string(readable ? "1" : "unread") + "|Unable to write to " + path);
+    chmod(path.c_str(), 0600);
+    EXPECT_EQ(ReadFile(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, IniWriteRefused,
+                         testing::Values(RefusedCase{"ReadOnly", 0444},
+                                         RefusedCase{"WriteOnly", 0200},
+                                         RefusedCase{"NoAccess", 0000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

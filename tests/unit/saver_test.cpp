@@ -3,6 +3,7 @@
 #include "framework/timer.h"
 #include "saver/mainform.h"
 #include "saver/saverrandom.h"
+#include "saver_fixture.h"
 #include "settingsfile/settingsfile.h"
 #include "testapp.h"
 #include "testutil.h"
@@ -14,44 +15,10 @@
 
 namespace {
 
+using saver_test::kDefaults;
+using saver_test::Saver;
 using testutil::TempDir;
 using testutil::TestApp;
-
-constexpr const char* kDefaults =
-    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
-
-// The saver on a virtual screen, created and shown as the start-up does it.
-class Saver : public testing::Test {
-protected:
-    void Start(fw::Size screen, std::optional<std::string> ini = kDefaults,
-               fw::Point cursor = {500, 400}) {
-        SaverState = TSaverState{};
-        Main = nullptr;
-        app =
-            std::make_unique<TestApp>(dir / "brindlemoor", std::vector<std::string>{"/s"}, screen);
-        if (ini) testutil::WriteFile(path(), *ini);
-        app->backend.cursor = cursor;
-        CaptureStartState(**app);
-        (*app)->SetTitle("Brindlemoor");
-        (*app)->CreateForm(Main);
-        ASSERT_NE(Main, nullptr);
-        Main->Show();
-        Loop().ProcessPending();
-    }
-    fw::MessageLoop& Loop() { return (*app)->Loop(); }
-    std::string path() { return SettingsFile(**app); }
-    const fw::Surface& Screen() { return Main->GetSurface(); }
-    const fw::Surface& Logo() { return Main->Image1->Picture().Bitmap().GetSurface(); }
-    const fw::Surface& Photo() { return Main->Image2->Picture().Bitmap().GetSurface(); }
-    fw::Rect PictureRect() {
-        return fw::Bounds(Main->Image2->Left(), Main->Image2->Top(), Main->Image2->Width(),
-                          Main->Image2->Height());
-    }
-
-    TempDir dir;
-    std::unique_ptr<TestApp> app;
-};
 
 // --- Creation ---------------------------------------------------------------------
 
@@ -208,6 +175,8 @@ TEST_F(Saver, WithoutThePictureItsRectangleIsEmpty) {
             ASSERT_EQ(Screen().Pixel(x, y), 0u) << x << "," << y;
 }
 
+// Windows has no folders closed to an administrator, as Wine runs the tests.
+#ifndef _WIN32
 TEST_F(Saver, UnwritableFolderLeavesTheStateAsItWasBeforeTheReads) {
     chmod(dir.path().c_str(), 0555);
     const std::string result = testutil::WithoutPrivileges([&] {
@@ -240,6 +209,8 @@ TEST_F(Saver, UnwritableFolderLeavesTheStateAsItWasBeforeTheReads) {
             ".|0000|1|25,10000,1000|label 1|picture 0|logo 693x106|cursor 1|shown 1|logo drawn 1");
     EXPECT_FALSE(testutil::Exists(dir / "brindlemoor.ini"));
 }
+
+#endif
 
 TEST_F(Saver, LogoShowOffHidesTheLogoWhileItKeepsItsCourse) {
     std::string ini = kDefaults;
@@ -541,6 +512,28 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"S200Edge", 500, 700, 200, false}, MoveCase{"S200Beyond", 500, 701, 400, true}),
     [](const auto& info) { return info.param.name; });
 
+TEST_F(Saver, PrimaryScreenAwayFromThePlatformsOriginCountsFromItsOwnCorner) {
+    // The right-hand monitor of two is the primary one: the window covers it, and
+    // the pointer's start and the window's mouse reports are counted from its corner.
+    screenOrigin = {800, 0};
+    Start({800, 600},
+          std::string(kDefaults).replace(std::string(kDefaults).find("Sensitivity=1"), 13,
+                                         "Sensitivity=50"),
+          {1100, 200});
+    const fw::HeadlessWindow& window = *app->backend.windows.front();
+    EXPECT_EQ(window.origin, (fw::Point{800, 0}));
+    EXPECT_EQ(window.client, (fw::Size{800, 600}));
+    EXPECT_EQ(SaverState.StartCursorX, 300);
+    EXPECT_EQ(SaverState.StartCursorY, 200);
+    EXPECT_EQ(PictureRect(), fw::Bounds(400 - 345, 300 - 86, 691, 173));
+    for (const fw::Point p : {fw::Point{310, 200}, fw::Point{250, 250}, fw::Point{350, 150}}) {
+        Main->Perform(fw::WM_MOUSEMOVE, 0, fw::MakePointParam(p.X, p.Y));
+        ASSERT_FALSE((*app)->Terminated()) << p.X << "," << p.Y;
+    }
+    Main->Perform(fw::WM_MOUSEMOVE, 0, fw::MakePointParam(351, 200));
+    EXPECT_TRUE((*app)->Terminated());
+}
+
 TEST_F(Saver, MovesAddUpFromTheStartPosition) {
     Start({1024, 768},
           std::string(kDefaults).replace(std::string(kDefaults).find("Sensitivity=1"), 13,
@@ -568,8 +561,10 @@ TEST_F(Saver, WithTrackingOffNoMoveEndsItButACharacterDoes) {
 
 struct KeyCase {
     const char* name;
-    const char* text;
+    fw::KeyKind key;
+    const char* text; // as the platform reports it
     bool character;
+    char ch = 0; // the character, when there is one
 };
 void PrintTo(const KeyCase& c, std::ostream* os) {
     *os << c.name;
@@ -579,17 +574,26 @@ class KeyText : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyText, YieldsACharacterAsOnWindows) {
     char ch = 0;
-    EXPECT_EQ(fw::KeyCharacter(GetParam().text, ch), GetParam().character);
+    EXPECT_EQ(fw::KeyCharacter(GetParam().key, GetParam().text, ch), GetParam().character);
+    if (GetParam().character) {
+        EXPECT_EQ(ch, GetParam().ch);
+    }
 }
+
+constexpr fw::KeyKind kOther = fw::KeyKind::Other, kTab = fw::KeyKind::Tab;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyText,
-    testing::Values(KeyCase{"Letter", "a", true}, KeyCase{"ShiftedLetter", "A", true},
-                    KeyCase{"Digit", "7", true}, KeyCase{"Space", " ", true},
-                    KeyCase{"Enter", "\r", true}, KeyCase{"Escape", "\x1b", true},
-                    KeyCase{"Backspace", "\b", true}, KeyCase{"Tab", "\t", true},
-                    KeyCase{"CtrlC", "\x03", true}, KeyCase{"Accented", "\xC3\xA9", true},
-                    KeyCase{"Delete", "\x7f", false}, KeyCase{"ShiftAlone", "", false}),
+    testing::Values(
+        KeyCase{"Letter", kOther, "a", true, 'a'}, KeyCase{"ShiftedLetter", kOther, "A", true, 'A'},
+        KeyCase{"Digit", kOther, "7", true, '7'}, KeyCase{"ShiftedDigit", kOther, "&", true, '&'},
+        KeyCase{"Space", kOther, " ", true, ' '}, KeyCase{"Enter", kOther, "\r", true, '\r'},
+        KeyCase{"Escape", kOther, "\x1b", true, '\x1b'},
+        KeyCase{"Backspace", kOther, "\b", true, '\b'}, KeyCase{"Tab", kTab, "\t", true, '\t'},
+        // Shift+Tab: X11 reports no text for it, Windows a tab.
+        KeyCase{"ShiftTab", kTab, "", true, '\t'}, KeyCase{"CtrlC", kOther, "\x03", true, '\x03'},
+        KeyCase{"Accented", kOther, "\xC3\xA9", true, '\xC3'},
+        KeyCase{"Delete", kOther, "\x7f", false}, KeyCase{"ShiftAlone", kOther, "", false}),
     [](const auto& info) { return info.param.name; });
 
 // --- The generator ------------------------------------------------------------------
@@ -641,13 +645,21 @@ TEST(SaverRandom, TopBitsAreUniform) {
     EXPECT_NEAR(high, 10000, 400);
 }
 
+std::tm UtcOf(std::time_t t) {
+    std::tm out{};
+#ifdef _WIN32
+    gmtime_s(&out, &t);
+#else
+    gmtime_r(&t, &out);
+#endif
+    return out;
+}
+
 TEST(SaverRandom, TimeOfDaySeedIsMillisecondsSinceMidnightUtc) {
     const std::time_t before = std::time(nullptr);
     const std::uint32_t seed = TimeOfDaySeed();
     const std::time_t after = std::time(nullptr);
-    std::tm a{}, b{};
-    gmtime_r(&before, &a);
-    gmtime_r(&after, &b);
+    const std::tm a = UtcOf(before), b = UtcOf(after);
     const auto secondOf = [](const std::tm& t) {
         return static_cast<std::uint32_t>((t.tm_hour * 60 + t.tm_min) * 60 + t.tm_sec);
     };

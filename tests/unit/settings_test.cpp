@@ -1,3 +1,4 @@
+#include "dialog_fixture.h"
 #include "framework/button.h"
 #include "framework/checkbox.h"
 #include "framework/groupbox.h"
@@ -19,9 +20,7 @@ using testutil::TempDir;
 using testutil::TestApp;
 using testutil::WriteFile;
 
-constexpr const char* kDefaults =
-    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+using dialog_test::kDefaults;
 
 // --- The spin edit on its own ------------------------------------------------------
 
@@ -150,39 +149,21 @@ TEST(SpinFilter, LetsThroughDigitsSignsAndControlKeysButNoPasteCutOrDrop) {
     fw::SpinEdit spin(*app, nullptr);
     using Action = fw::SpinEdit::EditAction;
     for (char c : std::string("0123456789+-\b\x03\x16\x18"))
-        EXPECT_TRUE(spin.Permits(Action::Type, c)) << int(c);
+        EXPECT_TRUE(spin.Permits(Action::Type, std::string(1, c))) << int(c);
     for (char c : std::string("aZ .,$xe\r"))
-        EXPECT_FALSE(spin.Permits(Action::Type, c)) << c;
-    for (Action a : {Action::Paste, Action::Cut, Action::Drop})
+        EXPECT_FALSE(spin.Permits(Action::Type, std::string(1, c))) << c;
+    // What a dead key composes or an input method hands over at once.
+    for (const char* text : {"\xC3\xA9", "\xEF\xBC\x91", "12", "1a", ""})
+        EXPECT_FALSE(spin.Permits(Action::Type, text)) << text;
+    for (Action a : {Action::Paste, Action::Cut, Action::Drop}) {
         EXPECT_FALSE(spin.Permits(a)) << static_cast<int>(a);
+        EXPECT_FALSE(spin.Permits(a, "1")) << static_cast<int>(a);
+    }
 }
 
 // --- The dialog ------------------------------------------------------------------
 
-class Dialog : public testing::Test {
-protected:
-    void Open(std::optional<std::string> ini = kDefaults) {
-        Sets = nullptr;
-        app = std::make_unique<TestApp>(dir / "brindlemoor", std::vector<std::string>{"/c"});
-        if (ini) WriteFile(path(), *ini);
-        (*app)->SetTitle("Brindlemoor");
-        (*app)->CreateForm(Sets);
-        ASSERT_NE(Sets, nullptr);
-        Sets->Show();
-        (*app)->Loop().ProcessPending();
-    }
-    std::string path() const { return SettingsFile(**app); }
-    std::vector<std::string> Shown() {
-        return {std::to_string(Sets->MseTrckBox->Checked()), Sets->MouseSens->Text(),
-                std::to_string(Sets->LogoBox->Checked()),    Sets->LogoSpd->Text(),
-                std::to_string(Sets->PicBox->Checked()),     Sets->PicSpd->Text(),
-                std::to_string(Sets->TextBox->Checked()),    Sets->TextSpd->Text()};
-    }
-    bool Closed() { return (*app)->Terminated(); }
-
-    TempDir dir;
-    std::unique_ptr<TestApp> app;
-};
+using dialog_test::Dialog;
 
 TEST_F(Dialog, WindowAndLayout) {
     Open();
@@ -374,7 +355,7 @@ TEST_F(Dialog, RefusedWriteShowsTheErrorAndStaysOpen) {
     const std::string result = testutil::WithoutPrivileges(
         [&] {
             Open();
-            chmod(path().c_str(), 0444);
+            testutil::MakeReadOnly(path());
             Sets->LogoSpd->SetFocus();
             Sets->LogoSpd->UserEdited("500");
             // Through the loop, as a real click comes: its error is shown there.
@@ -385,12 +366,13 @@ TEST_F(Dialog, RefusedWriteShowsTheErrorAndStaysOpen) {
                 out += "|" + b.Caption + "|" + b.Text;
             return out;
         },
-        {dir.path()});
+        {dir.path().string()});
     const std::string file = dir / "brindlemoor.ini";
     EXPECT_EQ(result, file + "|open|Brindlemoor|Unable to write to " + file + ".");
     EXPECT_EQ(ReadFile(file), kDefaults);
 }
 
+#ifndef _WIN32
 TEST_F(Dialog, UnwritableFolderAtFirstOpeningShowsTheErrorAndTheInitialState) {
     chmod(dir.path().c_str(), 0555);
     const std::string result = testutil::WithoutPrivileges([&] {
@@ -408,5 +390,7 @@ TEST_F(Dialog, UnwritableFolderAtFirstOpeningShowsTheErrorAndTheInitialState) {
     const std::string own = dir / "user-config/brindlemoor/brindlemoor.ini";
     EXPECT_EQ(result, own + "|Unable to write to " + own + ".|0,0,0,0,0,0,0,0,closed");
 }
+
+#endif
 
 } // namespace

@@ -1,4 +1,7 @@
+#include "child.h"
+#include "framework/exceptions.h"
 #include "framework/inifile.h"
+#include "framework/text.h"
 #include "settingsfile/settingsfile.h"
 #include "testapp.h"
 #include "testutil.h"
@@ -6,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +26,40 @@ TEST(SettingsFile, LiesBesideAProgramInAFolderTheUserCanWrite) {
     EXPECT_EQ(SettingsFile(*scr), dir / "brindlemoor.ini");
 }
 
+#ifdef _WIN32
+bool SamePath(const std::string& a, const std::string& b) {
+    return std::filesystem::path(a).lexically_normal() ==
+           std::filesystem::path(b).lexically_normal();
+}
+
+// A screen saver copied into the system folder, or installed under the program
+// folders, is there for every user of the machine: each keeps their own settings.
+TEST(SettingsFile, IsTheUsersOwnForAProgramInstalledForEveryone) {
+    for (const char* program :
+         {"C:\\Windows\\System32\\brindlemoor.scr", "c:\\WINDOWS\\brindlemoor.scr",
+          "C:\\Program Files\\Brindlemoor\\brindlemoor.scr"}) {
+        testutil::TestApp app(program);
+        const testutil::ScopedEnv appData("APPDATA", "C:\\Users\\u\\AppData\\Roaming\\");
+        EXPECT_TRUE(SamePath(SettingsFile(*app),
+                             "C:\\Users\\u\\AppData\\Roaming\\Brindlemoor\\brindlemoor.ini"))
+            << program << ": " << SettingsFile(*app);
+        EXPECT_EQ(SettingsBesideProgram(*app), fw::ChangeFileExt(program, ".ini"));
+    }
+}
+
+TEST(SettingsFile, UsersOwnFolderIsTheShellsWithoutAnAbsoluteAppData) {
+    testutil::TestApp app("C:\\Windows\\System32\\brindlemoor.scr");
+    for (const char* appData : {static_cast<const char*>(nullptr), "", "relative\\AppData"}) {
+        const testutil::ScopedEnv variable("APPDATA", appData);
+        const std::string file = SettingsFile(*app);
+        EXPECT_EQ(file.substr(1, 2), ":\\") << file;
+        EXPECT_TRUE(
+            SamePath(std::filesystem::path(file).parent_path().filename().string(), "Brindlemoor"))
+            << file;
+        EXPECT_EQ(file.find("relative"), std::string::npos) << file;
+    }
+}
+#else
 TEST(SettingsFile, IsTheUsersOwnForAProgramInstalledForEveryone) {
     testutil::TestApp app("/usr/bin/brindlemoor");
     const testutil::ScopedEnv config("XDG_CONFIG_HOME", "/home/u/.conf");
@@ -91,6 +130,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "Speed=25\n[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n"
                     "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n"}),
     [](const auto& info) { return info.param.name; });
+#endif
+
+TEST(SettingsFile, AFileTheUserMayNotReadIsNeitherReplacedNorAnError) {
+    // As good as missing for reading, but there: the defaults must not take its place.
+    TempDir dir;
+    const std::string path = dir / "brindlemoor.ini";
+    const std::string before = "[MOUSE SETTINGS]\nTrack=0\nSensitivity=40\n";
+    WriteFile(path, before);
+    chmod(path.c_str(), 0200);
+    const std::string result = testutil::WithoutPrivileges(
+        [&] {
+            testutil::TestApp app(dir / "brindlemoor");
+            try {
+                return std::string(LoadSettings(*app) == SettingsValues{} ? "defaults" : "other");
+            } catch (const fw::Exception& e) {
+                return e.Message();
+            }
+        },
+        {path, dir.path()});
+    EXPECT_EQ(result, "defaults");
+    chmod(path.c_str(), 0600);
+    EXPECT_EQ(ReadFile(path), before);
+}
 
 TEST(SettingsFile, DefaultsMakeANewFileInOrder) {
     TempDir dir;
@@ -102,6 +164,45 @@ TEST(SettingsFile, DefaultsMakeANewFileInOrder) {
                                                  "[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
                                                  "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n"
                                                  "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n");
+}
+
+TEST(SettingsFile, StartingThroughADanglingLinkMakesItsFileAndKeepsTheLink) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "conf");
+    ASSERT_EQ(symlink("conf/mine.ini", (dir / "brindlemoor.ini").c_str()), 0);
+    testutil::TestApp app(dir / "brindlemoor");
+    EXPECT_EQ(LoadSettings(*app), SettingsValues{});
+    struct stat st {};
+    ASSERT_EQ(lstat((dir / "brindlemoor.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFile(dir / "conf/mine.ini"), "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n"
+                                               "[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
+                                               "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n"
+                                               "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n");
+}
+
+TEST(SettingsFile, APipeInItsPlaceReadsAsTheDefaultsAndRefusesOk) {
+    TempDir dir;
+    const std::string path = dir / "brindlemoor.ini";
+    ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+    const std::string result = testutil::InChild(
+        [&] {
+            testutil::TestApp app(dir / "brindlemoor");
+            SettingsValues v = LoadSettings(*app);
+            std::string r = v == SettingsValues{} ? "defaults" : "read something";
+            v.LogoSpeed = 500;
+            try {
+                StoreSettings(*app, v);
+                return r + "|stored";
+            } catch (const fw::EIniFileException& e) {
+                return r + "|" + e.Message();
+            }
+        },
+        false, 10);
+    EXPECT_EQ(result, "defaults|Unable to write to " + path);
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(SettingsFile, AnExistingFileIsNeverCompletedByReading) {

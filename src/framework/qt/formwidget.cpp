@@ -8,7 +8,9 @@
 #include "framework/qt/x11/x11present.h"
 #include "framework/qt/x11/x11window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -25,7 +27,11 @@ FormWidget::FormWidget(Form& form, MessageLoop& loop, bool direct)
     setAttribute(Qt::WA_NoSystemBackground);
     if (direct_) setAttribute(Qt::WA_PaintOnScreen);
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // A form with controls never takes the focus itself, as a window on Windows
+    // does not: a click on its background, a label or a group box leaves the
+    // focus where it was, and Tab visits the controls alone. A form without
+    // controls takes the keys itself.
+    setFocusPolicy(form.HasWindowedControls() ? Qt::NoFocus : Qt::StrongFocus);
 }
 
 FormWidget::~FormWidget() = default;
@@ -83,10 +89,18 @@ void FormWidget::resizeEvent(QResizeEvent*) {
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* e) {
+    const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
     char ch = 0;
-    if (KeyCharacter(e->text().toStdString(), ch)) {
+    if (KeyCharacter(tab ? KeyKind::Tab : KeyKind::Other, e->text().toStdString(), ch)) {
         PostMessage(WM_CHAR, static_cast<unsigned char>(ch));
     }
+}
+
+bool FormWidget::focusNextPrevChild(bool next) {
+    // Qt takes Tab and Shift+Tab to move the focus before the window sees them as
+    // keys; a form without controls has no focus to move and gets them as keys.
+    if (!form_.HasWindowedControls()) return false;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void FormWidget::mouseMoveEvent(QMouseEvent* e) {
@@ -112,6 +126,33 @@ bool FormWidget::nativeEvent(const QByteArray& type, void* message, qintptr*) {
     return false;
 }
 
+// Keeps an embedded widget at its foreign parent's size. The parent's events
+// reach no widget of ours, only the application's native event filters.
+class ParentWatch final : public QAbstractNativeEventFilter {
+public:
+    ParentWatch(QWidget& widget, std::uint64_t parent) : widget_(widget), parent_(parent) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~ParentWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    ParentWatch(const ParentWatch&) = delete;
+    ParentWatch& operator=(const ParentWatch&) = delete;
+
+    void Follow(Size size) {
+        if (size.Width != widget_.width() || size.Height != widget_.height())
+            widget_.resize(size.Width, size.Height);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        Size size;
+        if (type == "xcb_generic_event_t" && x11::IsResizeOf(message, parent_, size)) Follow(size);
+        return false;
+    }
+
+private:
+    QWidget& widget_;
+    std::uint64_t parent_;
+};
+
 QtWindow::QtWindow(Form& form, MessageLoop& loop)
     : form_(form), loop_(loop),
       widget_(
@@ -120,6 +161,7 @@ QtWindow::QtWindow(Form& form, MessageLoop& loop)
 }
 
 QtWindow::~QtWindow() {
+    parentWatch_.reset();
     delete widget_;
 }
 
@@ -140,12 +182,15 @@ void QtWindow::ApplyStyle() {
 }
 
 void QtWindow::Show(const Placement& placement) {
+    if (placement.Child) {
+        Embed(placement);
+        form_.NativeResized({widget_->width(), widget_->height()});
+        return;
+    }
     ApplyStyle();
     const Rect& r = placement.Client;
     const QRect client(r.Left, r.Top, r.Width(), r.Height());
-    if (placement.Child) {
-        Embed(placement);
-    } else if (placement.FullScreen) {
+    if (placement.FullScreen) {
         // A bare X server has no window manager to maximise for us: cover the
         // primary screen ourselves, then ask for full screen.
         widget_->setGeometry(client);
@@ -165,11 +210,27 @@ void QtWindow::Show(const Placement& placement) {
 void QtWindow::Embed(const Placement& placement) {
     // Made a child of a window of another program: no frame, at its origin.
     const Rect& r = placement.Client;
-    widget_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    const std::uint64_t parent = form_.ParentWindow();
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+    if (!placement.TakesInput) flags |= Qt::WindowDoesNotAcceptFocus;
+    widget_->setWindowFlags(flags);
+    widget_->setAttribute(Qt::WA_ShowWithoutActivating, !placement.TakesInput);
     widget_->resize(r.Width(), r.Height());
-    widget_->winId();
-    if (QWindow* host = QWindow::fromWinId(static_cast<WId>(form_.ParentWindow())))
+    const auto window = static_cast<std::uint64_t>(widget_->winId());
+    if (QWindow* host = QWindow::fromWinId(static_cast<WId>(parent)))
         widget_->windowHandle()->setParent(host);
+    if (!x11::IsChildOf(window, parent)) {
+        // The parent went before we could move in. Had we been inside, our
+        // window would have gone with it: tell the form so, and show nothing.
+        Form* form = &form_;
+        loop_.Post([form] { form->Perform(WM_DESTROY); });
+        return;
+    }
+    if (!placement.TakesInput) x11::PassInputThrough(window);
+    if (placement.FollowsParent) {
+        parentWatch_ = std::make_unique<ParentWatch>(*widget_, parent);
+        if (const auto size = x11::WatchSize(parent)) parentWatch_->Follow(*size);
+    }
     widget_->move(r.Left, r.Top);
     widget_->show();
 }

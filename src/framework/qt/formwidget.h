@@ -34,6 +34,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override;
@@ -48,6 +49,8 @@ private:
     bool direct_;
     std::unique_ptr<x11::X11Presenter> presenter_;
 };
+
+class ParentWatch;
 
 class QtWindow final : public NativeWindow {
 public:
@@ -71,6 +74,7 @@ private:
     Form& form_;
     MessageLoop& loop_;
     FormWidget* widget_;
+    std::unique_ptr<ParentWatch> parentWatch_;
     bool activateOnShow_ = false;
 };
 

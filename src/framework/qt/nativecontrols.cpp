@@ -4,14 +4,12 @@
 #include "framework/checkbox.h"
 #include "framework/loop.h"
 #include "framework/qt/qtbackend.h"
+#include "framework/qt/spineditcontrol.h"
 #include "framework/spinedit.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -198,108 +196,13 @@ public:
     }
 };
 
-// The edit field of a spin edit: what the user does to its text is put to the
-// control, which decides; the arrow keys step.
-class SpinFilter final : public QObject {
-public:
-    SpinFilter(const SpinEdit& spin, std::function<void(int)> arrow)
-        : spin_(spin), arrow_(std::move(arrow)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        using Action = SpinEdit::EditAction;
-        if (e->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton)
-            return !spin_.Permits(Action::Paste); // X11 pastes the selection so
-        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        const bool shifted = k->modifiers() & Qt::ShiftModifier;
-        if (k->matches(QKeySequence::Paste) || (shifted && k->key() == Qt::Key_Insert))
-            return !spin_.Permits(Action::Paste);
-        if (k->matches(QKeySequence::Cut) || (shifted && k->key() == Qt::Key_Delete))
-            return !spin_.Permits(Action::Cut);
-        if (e->type() != QEvent::KeyPress) return false;
-        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
-            arrow_(k->key() == Qt::Key_Up ? 1 : -1);
-            return true;
-        }
-        const QByteArray text = k->text().toUtf8();
-        if (!text.isEmpty() && text != "\x7f") {
-            if (text.size() != 1 || !spin_.Permits(Action::Type, text[0])) return true;
-        }
-        return false;
-    }
-
-private:
-    const SpinEdit& spin_;
-    std::function<void(int)> arrow_;
-};
-
-class SpinEditControl final : public QtControl {
-public:
-    SpinEditControl(SpinEdit& control, QWidget* parent, MessageLoop& loop)
-        : QtControl(new QLineEdit(parent), control, loop), filter_(control, [this](int direction) {
-              Post([direction](WinControl& c) {
-                  static_cast<SpinEdit&>(c).UserArrowKey(direction);
-              });
-          }) {
-        auto* edit = static_cast<QLineEdit*>(widget_.data());
-        edit->setContextMenuPolicy(Qt::NoContextMenu);
-        edit->setAcceptDrops(control.Permits(SpinEdit::EditAction::Drop));
-        edit->setDragEnabled(false);
-        edit->installEventFilter(&filter_);
-        WatchFocus(edit);
-        QObject::connect(edit, &QLineEdit::textEdited, [this](const QString& text) {
-            Post([t = text.toStdString()](WinControl& c) {
-                static_cast<SpinEdit&>(c).UserEdited(t);
-            });
-        });
-        for (int i = 0; i < 2; ++i) {
-            auto* b = new QToolButton(edit);
-            b->setArrowType(i == 0 ? Qt::UpArrow : Qt::DownArrow);
-            b->setFocusPolicy(Qt::NoFocus);
-            b->setCursor(Qt::ArrowCursor);
-            const int direction = i == 0 ? 1 : -1;
-            QObject::connect(b, &QToolButton::pressed, [this, direction] {
-                Post([direction](WinControl& c) {
-                    static_cast<SpinEdit&>(c).UserButton(direction, true);
-                });
-            });
-            QObject::connect(b, &QToolButton::released, [this, direction] {
-                Post([direction](WinControl& c) {
-                    static_cast<SpinEdit&>(c).UserButton(direction, false);
-                });
-            });
-            buttons_[i] = b;
-        }
-    }
-    void SetText(const std::string& text) override {
-        auto* edit = static_cast<QLineEdit*>(widget_.data());
-        const QString t = QString::fromStdString(text);
-        if (edit && edit->text() != t) edit->setText(t);
-    }
-    void SetBounds(const Rect& r) override {
-        QtControl::SetBounds(r);
-        auto* edit = static_cast<QLineEdit*>(widget_.data());
-        if (!edit) return;
-        // The buttons sit inside the field's frame, on its right.
-        const int w = 15, inset = 2;
-        const int h = r.Height() - 2 * inset;
-        edit->setTextMargins(0, 0, w, 0);
-        buttons_[0]->setGeometry(r.Width() - w - inset, inset, w, h / 2);
-        buttons_[1]->setGeometry(r.Width() - w - inset, inset + h / 2, w, h - h / 2);
-    }
-
-private:
-    SpinFilter filter_;
-    QToolButton* buttons_[2] = {};
-};
-
 } // namespace
 
 std::unique_ptr<QtControl> CreateQtControl(WinControl& control, QWidget* parent,
                                            MessageLoop& loop) {
     switch (control.Kind()) {
     case ControlKind::SpinEdit:
-        return std::make_unique<SpinEditControl>(static_cast<SpinEdit&>(control), parent, loop);
+        return CreateSpinEditControl(static_cast<SpinEdit&>(control), parent, loop);
     case ControlKind::CheckBox:
         return std::make_unique<CheckBoxControl>(static_cast<CheckBox&>(control), parent, loop);
     case ControlKind::GroupBox:

@@ -1,5 +1,6 @@
 
 #include "framework/qt/qtbackend.h"
+#include "framework/exceptions.h"
 #include "framework/font.h"
 #include "framework/form.h"
 #include "framework/icon.h"
@@ -35,19 +36,45 @@ void RegisterExtraFonts() {
         QFontDatabase::addApplicationFont(QString::fromLatin1(file));
 }
 
+// The forms are laid out in the screen's own pixels and their fonts asked for in
+// pixels, as on Windows at 96 pixels an inch. A desktop that asks programs to
+// scale themselves (Xft.dpi, Qt's scale factors) would otherwise make every
+// window of ours twice its size, and the saver's picture a quarter of the screen.
+void IgnoreDesktopScaling() {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    for (const char* factor : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"})
+        qunsetenv(factor);
+    // What a size in points (the message box's text) comes to in pixels.
+    qputenv("QT_FONT_DPI", QByteArray::number(kPixelsPerInch));
+}
+
+// X11 unless another platform is asked for by name (the offscreen one, say, for
+// tests). Without an X display there is nowhere to show anything, not even an
+// error box, and nobody to close a window that nobody sees: the program ends.
+void ChoosePlatform() {
+    const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
+    if (asked.isEmpty()) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            throw ENoDisplay("no X display to show on (DISPLAY is not set)");
+        qputenv("QT_QPA_PLATFORM", "xcb"); // the window embedding of previews is X11's
+    } else if (!asked.startsWith("xcb")) {
+        return;
+    }
+    std::string why;
+    if (!x11::DisplayOpens(why)) throw ENoDisplay(why);
+}
+
 } // namespace
 
 QtBackend::QtBackend(const char* programName)
     // Signals first, so that a host's SIGTERM during start-up still ends us cleanly.
     : terminationFd_(platform::WatchTerminationRequests()) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb"); // the window embedding of previews is X11's
+    ChoosePlatform();
+    IgnoreDesktopScaling();
     argv_[0] = const_cast<char*>(programName);
     app_ = std::make_unique<QApplication>(argc_, argv_);
     QApplication::setQuitOnLastWindowClosed(false);
+    x11::EndQuietlyWhenTheServerGoes(true);
     RegisterExtraFonts();
     if (wakeup_.Descriptor() >= 0) {
         wake_ = std::make_unique<QSocketNotifier>(wakeup_.Descriptor(), QSocketNotifier::Read);
@@ -68,6 +95,7 @@ QtBackend::QtBackend(const char* programName)
 }
 
 QtBackend::~QtBackend() {
+    x11::EndQuietlyWhenTheServerGoes(false);
     signals_.reset();
     wake_.reset();
     if (cursorHidden_) QApplication::restoreOverrideCursor();
@@ -119,6 +147,10 @@ PixelAllocator QtBackend::WindowPixelMemory() {
 
 std::optional<Rect> QtBackend::ForeignWindowRect(std::uint64_t handle) {
     return x11::WindowRect(handle);
+}
+
+std::optional<std::uint64_t> QtBackend::SaverHostWindow() {
+    return x11::SaverHostWindow();
 }
 
 std::unique_ptr<NativeWindow> QtBackend::CreateNativeWindow(Form& form, MessageLoop& loop) {
@@ -207,6 +239,8 @@ public:
     void ShowError(const std::string& caption, const std::string& text) override {
         QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),
                         QString::fromStdString(text), QMessageBox::Ok);
+        // A message may quote what the user gave, markup and all: show it as it is.
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     }
 };

@@ -22,6 +22,7 @@ public:
     Color SystemColor(Color c) override;
     void SetApplicationIcon(const IconImage& icon) override;
     std::optional<Rect> ForeignWindowRect(std::uint64_t handle) override;
+    std::optional<std::uint64_t> SaverHostWindow() override;
     std::unique_ptr<NativeWindow> CreateNativeWindow(Form& form, MessageLoop& loop) override;
     void Wait(MessageLoop& loop, std::optional<Micros> deadline) override;
     void SetTerminationHandler(std::function<void()> handler) override;

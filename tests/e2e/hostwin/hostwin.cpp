@@ -17,6 +17,7 @@
 //   focus         give our window the input focus
 //   hide-cursor   show no cursor over our window
 //   show-cursor   show the usual cursor again
+//   resize W H    give our window a new size; answers "resized W H" once the server has it
 //   quit          exit
 // It exits with 0 on `quit`, at the end of stdin, and on SIGTERM or SIGINT.
 #include <X11/Xatom.h>
@@ -140,9 +141,31 @@ void handleEvent(Host& h, const XEvent& ev) {
     }
 }
 
+// "resize W H": a host that changes the size of the window its guest lives in.
+bool resizeCommand(Host& h, const std::string& line) {
+    int width = 0, height = 0;
+    char rest = 0;
+    if (std::sscanf(line.c_str(), "resize %d %d %c", &width, &height, &rest) != 2 || width < 1 ||
+        height < 1 || width > 32767 || height > 32767) {
+        say("error bad size " + line);
+        return true;
+    }
+    XResizeWindow(h.display, h.window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(h.display, False);
+    say("resized " + std::to_string(width) + " " + std::to_string(height));
+    return true;
+}
+
 // Returns false when the program should end.
 bool handleCommand(Host& h, const std::string& line) {
     if (line == "quit") return false;
+    if (line.rfind("resize ", 0) == 0) {
+        if (!h.alive) {
+            say("error no window");
+            return true;
+        }
+        return resizeCommand(h, line);
+    }
     if (line == "destroy" || line == "focus" || line == "hide-cursor" || line == "show-cursor") {
         if (!h.alive) {
             say("error no window");

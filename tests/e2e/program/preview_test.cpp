@@ -1,4 +1,5 @@
 #include "support.h"
+#include "xquery.h"
 
 #include <gtest/gtest.h>
 
@@ -44,11 +45,7 @@ Picture Decode(const std::string& file) {
 // A host window of another program, and the preview started inside it.
 struct PreviewRun {
     PreviewRun(int hostWidth, int hostHeight, const std::string& handleFormat = "%lu")
-        : run(800, 600),
-          host(BM_HOSTWIN, {std::to_string(hostWidth), std::to_string(hostHeight), "50", "40"},
-               run.Server().environment()) {
-        const auto line = host.waitForLine([](const std::string&) { return true; }, 10s);
-        hostWindow = line ? std::stoul(*line) : 0;
+        : run(800, 600), host(run.Server(), hostWidth, hostHeight, 50, 40), hostWindow(host.Id()) {
         char handle[32];
         std::snprintf(handle, sizeof handle, handleFormat.c_str(), hostWindow);
         run.Start({"/p", handle});
@@ -64,7 +61,7 @@ struct PreviewRun {
             20s);
     }
     ProgramRun run;
-    e2e::Process host;
+    HostWindow host;
     e2e::WindowId hostWindow = 0;
     e2e::WindowId preview = 0;
     bool found = false;
@@ -73,7 +70,10 @@ struct PreviewRun {
 class PreviewInHost : public testing::TestWithParam<e2e::Size> {};
 
 TEST_P(PreviewInHost, IsTheHostsChildWithThePicturesInPlace) {
-    const auto [w, h] = GetParam();
+    // Plain variables, not a structured binding: the lambda below captures them,
+    // which clang 14 (the sanitizer build's compiler) does not allow of a binding.
+    const int w = GetParam().width;
+    const int h = GetParam().height;
     PreviewRun p(w, h);
     ASSERT_TRUE(p.found) << p.run.Program().readStderr();
     e2e::Display& d = p.run.Display();
@@ -127,44 +127,103 @@ TEST(Preview, TerminationSignalEndsIt) {
 TEST(Preview, EndsWithinASecondOfTheHostsWindow) {
     PreviewRun p(200, 150);
     ASSERT_TRUE(p.found);
-    p.host.writeStdin("destroy\n");
+    ASSERT_TRUE(p.host.Command("destroy", "destroyed"));
     EXPECT_EQ(p.run.Exit(1s), e2e::ExitStatus::exitCode(0));
 }
 
 TEST(Preview, EndsWhenTheHostProgramGoes) {
     PreviewRun p(200, 150);
     ASSERT_TRUE(p.found);
-    p.host.signal(SIGKILL);
+    p.host.Program().signal(SIGKILL);
     EXPECT_EQ(p.run.Exit(1s), e2e::ExitStatus::exitCode(0));
 }
 
-// Without a usable host the preview is a window of its own, 152 x 112, at the
-// screen's top-left corner.
+TEST(Preview, KeysAndClicksOverItReachTheHost) {
+    PreviewRun p(200, 150);
+    ASSERT_TRUE(p.found);
+    e2e::Display& d = p.run.Display();
+    ASSERT_TRUE(p.host.Command("focus", "focused"));
+    d.movePointer(50 + 60, 40 + 60); // over the small photograph
+    d.keyTap(e2e::Display::keysym("a"));
+    EXPECT_TRUE(p.host.Reported("key a"));
+    d.click(1);
+    EXPECT_TRUE(p.host.Reported("button 1 60 60"));
+    EXPECT_TRUE(p.run.Program().running());
+}
+
+TEST(Preview, FollowsTheHostsNewSize) {
+    PreviewRun p(200, 150);
+    ASSERT_TRUE(p.found);
+    e2e::Display& d = p.run.Display();
+    const Picture photo = Decode(BM_ASSETS "/photo-small.jpg");
+    for (const e2e::Size size : {e2e::Size{420, 330}, e2e::Size{120, 90}}) {
+        ASSERT_TRUE(p.host.Command(
+            "resize " + std::to_string(size.width) + " " + std::to_string(size.height), "resized"));
+        EXPECT_TRUE(d.waitFor(
+            [&] {
+                return d.geometry(p.preview) == e2e::Rect{50, 40, size.width, size.height};
+            },
+            5s))
+            << size;
+        // The host's grey shows nowhere: its far corner is the preview's black, and the
+        // photograph keeps its place.
+        EXPECT_TRUE(d.waitFor(
+            [&] {
+                return d.pixel(50 + size.width - 1, 40 + size.height - 1) == 0u &&
+                       d.pixel(50 + 7, 40 + 48) == photo.pixels[0];
+            },
+            5s))
+            << size;
+    }
+    p.run.SaveScreen("preview-resized");
+}
+
+// Without a host named, the preview is an ordinary window of its own, 152 x 112,
+// at the screen's top-left corner, with a title bar and a close box.
 void ExpectOwnWindow(ProgramRun& run) {
     const e2e::WindowId w = run.Window();
     ASSERT_NE(w, 0u);
     EXPECT_EQ(run.Display().geometry(w), (e2e::Rect{0, 0, 152, 112}));
     EXPECT_EQ(run.Display().parent(w), run.Display().root());
+    EXPECT_TRUE(AsksForTitleAndCloseBox(run.Display(), w));
+    EXPECT_FALSE(run.Display().isOverrideRedirect(w));
     run.Display().sendDeleteWindow(w);
     EXPECT_EQ(run.Exit(), e2e::ExitStatus::exitCode(0));
 }
 
-TEST(Preview, WithoutAHandleItIsAWindowOfItsOwn) {
+class PreviewWithoutHost : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(PreviewWithoutHost, IsAWindowOfItsOwn) {
     ProgramRun run(640, 480);
-    run.Start({"/p"});
+    run.Start(GetParam());
     ExpectOwnWindow(run);
 }
 
-TEST(Preview, WithAHandleThatNamesNoWindowItIsAWindowOfItsOwn) {
+INSTANTIATE_TEST_SUITE_P(Handles, PreviewWithoutHost,
+                         testing::Values(std::vector<std::string>{"/p"},
+                                         std::vector<std::string>{"/p", "0"}),
+                         [](const auto& info) { return info.param.size() == 1 ? "None" : "Zero"; });
+
+TEST(Preview, WithAHandleThatNamesNoWindowItEndsAtOnce) {
     ProgramRun run(640, 480);
     run.Start({"/p", "12345"});
-    ExpectOwnWindow(run);
+    // Ended, not waiting behind a box or a window that nobody can close.
+    EXPECT_EQ(run.Exit(2s), e2e::ExitStatus::exitCode(0));
+}
+
+TEST(Preview, EndsAtOnceWhenTheHostIsGoneBeforeItStarts) {
+    ProgramRun run(640, 480);
+    HostWindow host(run.Server(), 200, 150, 50, 40);
+    ASSERT_TRUE(host.Command("destroy", "destroyed"));
+    run.Start({"/p", std::to_string(host.Id())});
+    EXPECT_EQ(run.Exit(2s), e2e::ExitStatus::exitCode(0));
 }
 
 TEST(Preview, WithAHandleThatIsNoNumberItSaysSoFirst) {
     ProgramRun run(640, 480);
     run.Start({"/p", "0x12G"});
-    // The message box comes first, titled with the program's name.
+    // The message box comes first, titled with the program's name; then, with no
+    // host to be found, the preview is a window of its own.
     const e2e::WindowId box = run.Window();
     ASSERT_NE(box, 0u);
     EXPECT_EQ(run.Display().windowName(box), "Brindlemoor");

@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -22,6 +23,17 @@ struct SaverRun {
         run.Start({"/s"});
         window = run.Window();
     }
+    // The screen split into monitors first, or the pointer put elsewhere: the
+    // caller starts the program.
+    SaverRun(int w, int h, const std::string& settings, e2e::Point pointer,
+             const std::function<void(ProgramRun&)>& before)
+        : run(w, h) {
+        run.WriteSettings(settings);
+        before(run);
+        run.Display().movePointer(pointer.x, pointer.y);
+        run.Start({"/s"});
+        window = run.Window();
+    }
     bool Running(std::chrono::milliseconds wait = 400ms) {
         return !run.Program().waitExit(wait).has_value();
     }
@@ -29,23 +41,13 @@ struct SaverRun {
     e2e::WindowId window = 0;
 };
 
-// The longest run of pure white pixels along any of the rows.
-int LongestWhiteRun(const std::vector<std::uint32_t>& px, int w, int h) {
-    int best = 0;
-    for (int y = 0; y < h; ++y) {
-        int run = 0;
-        for (int x = 0; x < w; ++x) {
-            run = px[static_cast<std::size_t>(y) * w + x] == 0xFFFFFF ? run + 1 : 0;
-            best = std::max(best, run);
-        }
-    }
-    return best;
-}
-
 class SaverScreen : public testing::TestWithParam<e2e::Size> {};
 
 TEST_P(SaverScreen, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
-    const auto [w, h] = GetParam();
+    // Plain variables, not a structured binding: lambdas below capture them, which
+    // clang 14 (the sanitizer build's compiler) does not allow of a binding.
+    const int w = GetParam().width;
+    const int h = GetParam().height;
     SaverRun saver(w, h);
     ASSERT_NE(saver.window, 0u);
     e2e::Display& d = saver.run.Display();
@@ -57,23 +59,16 @@ TEST_P(SaverScreen, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
     // The picture sits in the middle: a grey photograph with some red in it.
     const int left = w / 2 - 345, top = h / 2 - 86;
     std::vector<std::uint32_t> screen;
-    int grey = 0, red = 0, total = 0;
+    PhotoCount photo;
     const bool shown = d.waitFor(
         [&] {
             screen = d.grabScreen();
-            grey = red = total = 0;
-            for (int y = std::max(top, 0); y < std::min(top + 173, h); ++y)
-                for (int x = std::max(left, 0); x < std::min(left + 691, w); ++x, ++total) {
-                    const std::uint32_t c = screen[static_cast<std::size_t>(y) * w + x];
-                    const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
-                    grey += std::abs(r - g) < 10 && std::abs(g - b) < 10 && r > 24;
-                    red += r > 140 && g < 60 && b < 60;
-                }
-            return grey > total / 2 && red > 300;
+            photo = CountPhoto(screen, w, h, left, top);
+            return photo.Shows();
         },
         10s);
     saver.run.SaveScreen("saver-" + std::to_string(w) + "x" + std::to_string(h));
-    EXPECT_TRUE(shown) << grey << " grey and " << red << " red of " << total;
+    EXPECT_TRUE(shown) << photo.grey << " grey and " << photo.red << " red of " << photo.total;
     // Beside the picture, the screen is black.
     if (left > 2) {
         EXPECT_EQ(screen[static_cast<std::size_t>(top + 170) * w + left - 2], 0u);
@@ -102,6 +97,35 @@ TEST(SaverInput, KeysWithoutACharacterLeaveItRunningAndALetterEndsIt) {
     EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
 }
 
+struct EndingKey {
+    const char* name;
+    e2e::KeySymbol modifier; // held around the key; 0 for none
+    e2e::KeySymbol key;
+};
+void PrintTo(const EndingKey& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SaverEndingKey : public testing::TestWithParam<EndingKey> {};
+
+TEST_P(SaverEndingKey, EndsItWithExitCodeZero) {
+    SaverRun saver(800, 600);
+    ASSERT_NE(saver.window, 0u);
+    e2e::Display& d = saver.run.Display();
+    if (GetParam().modifier) d.keyDown(GetParam().modifier);
+    d.keyTap(GetParam().key);
+    if (GetParam().modifier) d.keyUp(GetParam().modifier);
+    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SaverEndingKey,
+                         testing::Values(EndingKey{"Tab", 0, XK_Tab},
+                                         EndingKey{"ShiftTab", XK_Shift_L, XK_Tab},
+                                         EndingKey{"ShiftLetter", XK_Shift_L, XK_q},
+                                         EndingKey{"ShiftDigit", XK_Shift_R, XK_7},
+                                         EndingKey{"Backspace", 0, XK_BackSpace}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SaverInput, EscapeEndsIt) {
     SaverRun saver(800, 600);
     ASSERT_NE(saver.window, 0u);
@@ -118,6 +142,32 @@ TEST(SaverInput, PointerMayStrayWithinTheToleranceButNotBeyond) {
     d.click(1); // a click without movement ends nothing
     EXPECT_TRUE(saver.Running());
     d.movePointer(306, 200);
+    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
+}
+
+TEST(SaverMonitors, PrimaryOnTheRightIsCoveredAndMovesCountFromWhereThePointerWas) {
+    std::string settings = kSettings;
+    settings.replace(settings.find("Sensitivity=5"), 13, "Sensitivity=50");
+    // Two monitors side by side on one 1600 x 600 screen, the right one primary.
+    SaverRun saver(1600, 600, settings, {1100, 200}, [](ProgramRun& run) {
+        run.RunTool("xrandr", {"--setmonitor", "left", "800/211x600/159+0+0", "none"});
+        run.RunTool("xrandr", {"--setmonitor", "*right", "800/211x600/159+800+0", "none"});
+    });
+    ASSERT_NE(saver.window, 0u);
+    e2e::Display& d = saver.run.Display();
+    EXPECT_TRUE(d.waitFor(
+        [&] {
+            return d.geometry(saver.window) == e2e::Rect{800, 0, 800, 600};
+        },
+        10s))
+        << *d.geometry(saver.window);
+    std::string seen;
+    EXPECT_TRUE(PictureShowsAt(d, 800 + 400 - 345, 300 - 86, seen)) << seen;
+    // Within 50 pixels of where the pointer was, in both directions.
+    for (const e2e::Point p : {e2e::Point{1110, 200}, e2e::Point{1050, 250}, e2e::Point{1150, 150}})
+        d.movePointer(p.x, p.y);
+    EXPECT_TRUE(saver.Running()) << saver.run.Program().readStderr();
+    d.movePointer(1151, 200);
     EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
 }
 

@@ -4,6 +4,8 @@
 
 #include <X11/keysym.h>
 
+#include <functional>
+
 namespace {
 
 using namespace bm_e2e;
@@ -14,16 +16,19 @@ constexpr const char* kSettings =
 
 // The settings dialog on an 800 x 600 screen, its window found.
 struct DialogRun {
-    DialogRun() : run(800, 600) {
+    explicit DialogRun(const e2e::Environment& env = {},
+                       const std::function<void(ProgramRun&)>& before = {})
+        : run(800, 600) {
         run.WriteSettings(kSettings);
-        run.Start({"/c"});
+        if (before) before(run);
+        run.Start({"/c"}, env);
         window = run.Window();
         if (window) area = *run.Display().geometry(window);
     }
     // Clicks at a point of the dialog's client area.
-    void Click(int x, int y) {
+    void Click(int x, int y, unsigned button = 1) {
         run.Display().movePointer(area.x + x, area.y + y);
-        run.Display().click(1);
+        run.Display().click(button);
     }
     void Type(const std::string& keys) {
         for (char c : keys)
@@ -42,8 +47,10 @@ struct DialogRun {
     e2e::Rect area;
 };
 
-// Where things are in the dialog: a group's field and the buttons.
+// Where things are in the dialog: the groups' fields and the buttons.
+constexpr int kSensitivityX = 10 + 300 + 15, kSensitivityY = 10 + 12 + 11;
 constexpr int kLogoSpeedX = 10 + 280 + 20, kLogoSpeedY = 60 + 12 + 11;
+constexpr int kPictureSpeedX = 10 + 280 + 20, kPictureSpeedY = 110 + 12 + 11;
 constexpr int kOkX = 148 + 37, kCancelX = 250 + 37, kButtonY = 210 + 12;
 
 TEST(SettingsDialog, OpensCentredWithItsTitleAndSize) {
@@ -87,6 +94,22 @@ TEST(SettingsDialog, ArrowKeyStepsAndLettersAreFilteredOut) {
         << d.run.ReadSettings();
 }
 
+TEST(SettingsDialog, SpinButtonsStepByTheFieldsIncrement) {
+    DialogRun d;
+    ASSERT_NE(d.window, 0u);
+    // The buttons stand inside the field's right edge, the up one above the down one.
+    const int right = 10 + 280 + 61 - 2 - 7, up = 12 + 2 + 4, down = 12 + 11 + 5;
+    d.Click(right, 60 + up);    // logo speed 25 -> 50
+    d.Click(right, 60 + up);    // -> 75
+    d.Click(right, 110 + down); // picture speed 10 -> 9
+    d.Click(kOkX, kButtonY);
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    std::string want = kSettings;
+    want.replace(want.find("Speed=25"), 8, "Speed=75");
+    want.replace(want.find("Speed=10000"), 11, "Speed=9000");
+    EXPECT_EQ(d.run.ReadSettings(), want);
+}
+
 TEST(SettingsDialog, CutAndPasteDoNothing) {
     DialogRun d;
     ASSERT_NE(d.window, 0u);
@@ -101,6 +124,91 @@ TEST(SettingsDialog, CutAndPasteDoNothing) {
     d.Click(kOkX, kButtonY);
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
     EXPECT_NE(d.run.ReadSettings().find("Speed=500\n"), std::string::npos) << d.run.ReadSettings();
+}
+
+TEST(SettingsDialog, MiddleClickPastesNothing) {
+    DialogRun d;
+    ASSERT_NE(d.window, 0u);
+    // A double click selects the "1" of the sensitivity: X11's primary selection.
+    d.Click(kSensitivityX, kSensitivityY);
+    d.Click(kSensitivityX, kSensitivityY);
+    d.Click(kPictureSpeedX, kPictureSpeedY, 2); // were it pasted, 101 or 110 would store 60000
+    d.Click(kOkX, kButtonY);
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    EXPECT_EQ(d.run.ReadSettings(), kSettings);
+}
+
+TEST(SettingsDialog, DeadKeyComposingADigitPutsNothingIn) {
+    // A key that composes with the next one, and an input method that does it.
+    DialogRun d({{"LC_ALL", "C.UTF-8"}, {"QT_IM_MODULE", "compose"}}, [](ProgramRun& run) {
+        run.RunTool("xmodmap", {"-e", "keycode 200 = dead_circumflex"});
+    });
+    ASSERT_NE(d.window, 0u);
+    d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
+    d.run.RunTool("xdotool", {"key", "dead_circumflex"});
+    d.Type("1"); // together a superscript one: 500 and it would read as no number, 25
+    d.Click(kOkX, kButtonY);
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    EXPECT_NE(d.run.ReadSettings().find("[BM LOGO SETTINGS]\nShow=1\nSpeed=500\n"),
+              std::string::npos)
+        << d.run.ReadSettings();
+}
+
+TEST(SettingsDialog, TabVisitsElevenStopsFromOkBackToOk) {
+    DialogRun d;
+    ASSERT_NE(d.window, 0u);
+    e2e::Display& x = d.run.Display();
+    x.keyTap(XK_Tab); // to the tracking box
+    x.keyTap(XK_space);
+    for (int i = 0; i < 10; ++i)
+        x.keyTap(XK_Tab);
+    x.keyTap(XK_space); // OK again
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    std::string want = kSettings;
+    want.replace(want.find("Track=1"), 7, "Track=0");
+    EXPECT_EQ(d.run.ReadSettings(), want);
+}
+
+TEST(SettingsDialog, ShiftTabVisitsTheStopsBackwards) {
+    DialogRun d;
+    ASSERT_NE(d.window, 0u);
+    e2e::Display& x = d.run.Display();
+    x.keyDown(XK_Shift_L);
+    x.keyTap(XK_Tab); // to Defaults
+    x.keyTap(XK_Tab); // to Cancel
+    x.keyTap(XK_Tab); // to the text speed
+    x.keyUp(XK_Shift_L);
+    x.keyTap(XK_Up);
+    x.keyDown(XK_Shift_L);
+    for (int i = 0; i < 8; ++i)
+        x.keyTap(XK_Tab); // on to OK
+    x.keyUp(XK_Shift_L);
+    x.keyTap(XK_space);
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    std::string want = kSettings;
+    want.replace(want.find("Speed=1000\n"), 11, "Speed=1025\n");
+    EXPECT_EQ(d.run.ReadSettings(), want);
+}
+
+TEST(SettingsDialog, ClicksOnTheBackgroundALabelOrAGroupBoxLeaveTheFocusInTheField) {
+    DialogRun d;
+    ASSERT_NE(d.window, 0u);
+    d.Retype(kLogoSpeedX, kLogoSpeedY, "5000");
+    d.Click(5, 5);                       // the dialog's own background
+    d.Click(10 + 170 + 30, 60 + 16 + 6); // the logo speed's label
+    d.Click(10 + 160, 60 + 30);          // inside the logo group's frame
+    d.Click(10 + 20, 60 + 4);            // the group's caption
+    // Tab leaves the field for the picture box, whose space unticks it; the
+    // field's value is limited as it is left.
+    e2e::Display& x = d.run.Display();
+    x.keyTap(XK_Tab);
+    x.keyTap(XK_space);
+    d.Click(kOkX, kButtonY);
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    std::string want = kSettings;
+    want.replace(want.find("Speed=25"), 8, "Speed=1000");
+    want.replace(want.find("Show=1\nSpeed=10000"), 6, "Show=0");
+    EXPECT_EQ(d.run.ReadSettings(), want);
 }
 
 TEST(SettingsDialog, CancelLeavesTheFileAsItWas) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -29,10 +32,22 @@ bool ProgramRun::SettingsExist() const {
     return std::filesystem::exists(SettingsPath());
 }
 
-void ProgramRun::Start(const std::vector<std::string>& args) {
+void ProgramRun::Start(const std::vector<std::string>& args, const e2e::Environment& extra) {
     auto env = xvfb_->environment();
     env.emplace_back("XDG_RUNTIME_DIR", dir_.path().string());
+    // Outside a session (tests not run under dbus-run-session) Qt would start a
+    // session bus through the X display, and a test that ends the display while
+    // that runs would wait on it: such a run has no bus at all instead.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        env.emplace_back("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir_ / "no-bus"));
+    env.insert(env.end(), extra.begin(), extra.end());
     program_ = std::make_unique<e2e::Process>(dir_ / "brindlemoor", args, env, dir_.path());
+}
+
+void ProgramRun::EndServer() {
+    // Our own connection first: Xlib ends a program whose server is gone.
+    display_.reset();
+    kill(xvfb_->pid(), SIGTERM);
 }
 
 e2e::WindowId ProgramRun::Window(std::chrono::milliseconds timeout) {
@@ -50,6 +65,79 @@ std::optional<e2e::ExitStatus> ProgramRun::Exit(std::chrono::milliseconds timeou
 
 void ProgramRun::SaveScreen(const std::string& name) const {
     display_->saveScreenshot(std::filesystem::path(BM_SCREENS) / (name + ".png"));
+}
+
+void ProgramRun::RunTool(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& input) {
+    e2e::Process p(program, args, xvfb_->environment());
+    if (!input.empty()) p.writeStdin(input);
+    p.closeStdin();
+    const auto status = p.waitExit(10s);
+    EXPECT_EQ(status, e2e::ExitStatus::exitCode(0)) << program << ": " << p.readStderr();
+}
+
+int LongestWhiteRun(const std::vector<std::uint32_t>& px, int w, int h) {
+    int best = 0;
+    for (int y = 0; y < h; ++y) {
+        int run = 0;
+        for (int x = 0; x < w; ++x) {
+            run = px[static_cast<std::size_t>(y) * w + x] == 0xFFFFFF ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+    }
+    return best;
+}
+
+PhotoCount CountPhoto(const std::vector<std::uint32_t>& px, int w, int h, int left, int top) {
+    PhotoCount n;
+    for (int y = std::max(top, 0); y < std::min(top + 173, h); ++y)
+        for (int x = std::max(left, 0); x < std::min(left + 691, w); ++x, ++n.total) {
+            const std::uint32_t c = px[static_cast<std::size_t>(y) * w + x];
+            const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+            n.grey += std::abs(r - g) < 10 && std::abs(g - b) < 10 && r > 24;
+            n.red += r > 140 && g < 60 && b < 60;
+        }
+    return n;
+}
+
+HostWindow::HostWindow(e2e::Xvfb& server, int width, int height, int x, int y)
+    : program_(
+          BM_HOSTWIN,
+          {std::to_string(width), std::to_string(height), std::to_string(x), std::to_string(y)},
+          server.environment()) {
+    const auto line = program_.waitForLine([](const std::string&) { return true; }, 10s);
+    if (line) id_ = std::stoul(*line);
+}
+
+bool HostWindow::Command(const std::string& command, const std::string& answer) {
+    const std::size_t before = program_.stdoutLines().size();
+    if (!program_.writeStdin(command + "\n")) return false;
+    return e2e::waitFor(
+        [&] {
+            const auto lines = program_.stdoutLines();
+            for (std::size_t i = before; i < lines.size(); ++i)
+                if (lines[i].rfind(answer, 0) == 0) return true;
+            return false;
+        },
+        5s);
+}
+
+bool HostWindow::Reported(const std::string& prefix, std::chrono::milliseconds timeout) {
+    return program_.waitForLine(prefix, timeout, true).has_value();
+}
+
+bool PictureShowsAt(e2e::Display& d, int left, int top, std::string& seen) {
+    constexpr int w = 691 + 2, h = 173;
+    return d.waitFor(
+        [&] {
+            const auto px = d.grab(left - 2, top, w, h);
+            const PhotoCount n = CountPhoto(px, w, h, 2, 0);
+            const std::uint32_t beside = px[static_cast<std::size_t>(h - 3) * w];
+            seen = std::to_string(n.grey) + " grey, " + std::to_string(n.red) +
+                   " red, beside it " + std::to_string(beside);
+            return n.Shows() && beside == 0;
+        },
+        10s);
 }
 
 } // namespace bm_e2e

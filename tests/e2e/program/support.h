@@ -26,10 +26,17 @@ public:
     bool SettingsExist() const;
     std::filesystem::path SettingsPath() const { return dir_ / "brindlemoor.ini"; }
 
-    void Start(const std::vector<std::string>& args);
+    // Starts the copy with these arguments, the display's environment changed by extra.
+    void Start(const std::vector<std::string>& args, const e2e::Environment& extra = {});
+    // Runs a tool against the display (xrandr, xrdb) with input on its stdin, and
+    // fails the test unless it ends well.
+    void RunTool(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& input = "");
     e2e::Process& Program() { return *program_; }
     e2e::Display& Display() { return *display_; }
     e2e::Xvfb& Server() { return *xvfb_; }
+    // The X server goes away under the program, as when a session ends.
+    void EndServer();
     // The program's first viewable top-level window; fails the test if none comes.
     e2e::WindowId Window(std::chrono::milliseconds timeout = 20s);
     // How the program ended, if it ended within the timeout.
@@ -43,5 +50,43 @@ private:
     std::unique_ptr<e2e::Display> display_;
     std::unique_ptr<e2e::Process> program_;
 };
+
+// The longest run of pure white pixels along any row of a width x height grab:
+// the logo's white frame makes one as wide as the logo where it is whole.
+int LongestWhiteRun(const std::vector<std::uint32_t>& pixels, int width, int height);
+
+// The pixels of a width x height grab that the band's photograph (691 x 173,
+// its top-left corner at left, top) would cover, by colour: the photograph is
+// mostly grey, with some red in it.
+struct PhotoCount {
+    int grey = 0, red = 0, total = 0;
+    bool Shows() const { return grey > total / 2 && red > 300; }
+};
+PhotoCount CountPhoto(const std::vector<std::uint32_t>& pixels, int width, int height, int left,
+                      int top);
+
+// A window of another program for ours to live in, as a screen-saver host or a
+// settings dialog's preview area gives one: bm-hostwin, mid-grey (0x808080), at
+// (x, y) on the display, taking commands and reporting what happens to it.
+class HostWindow {
+public:
+    HostWindow(e2e::Xvfb& server, int width, int height, int x, int y);
+
+    e2e::WindowId Id() const { return id_; }
+    e2e::Process& Program() { return program_; }
+    // Sends one command and waits for the line that answers it (starting with answer).
+    bool Command(const std::string& command, const std::string& answer);
+    // Waits for a report line starting with prefix.
+    bool Reported(const std::string& prefix, std::chrono::milliseconds timeout = 5s);
+
+private:
+    e2e::Process program_;
+    e2e::WindowId id_ = 0;
+};
+
+// Waits until the saver's photograph shows with its top-left corner at (left,
+// top) of the screen, at its own size: mostly grey with some red, and black just
+// beside it on the left. What was last seen goes to seen.
+bool PictureShowsAt(e2e::Display& d, int left, int top, std::string& seen);
 
 } // namespace bm_e2e

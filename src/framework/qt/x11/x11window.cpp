@@ -3,10 +3,16 @@
 #include "framework/qt/x11/x11present.h"
 #include "framework/qt/x11/xcbreply.h"
 
+#include "framework/windowid.h"
+
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace fw::qt::x11 {
 
@@ -18,10 +24,36 @@ xcb_connection_t* Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
+// The connection whose breaking ends the program quietly.
+xcb_connection_t* watched = nullptr;
+
+// Runs as the program ends: when Qt ends it over a broken connection, the
+// program still ends as it always does, with exit code 0, and at once.
+void EndQuietlyIfTheServerWent() {
+    if (!watched || xcb_connection_has_error(watched) == 0) return;
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 } // namespace
 
 bool Active() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool DisplayOpens(std::string& why) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool opens = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    if (!opens)
+        why = "cannot open the X display \"" + qEnvironmentVariable("DISPLAY").toStdString() + "\"";
+    return opens;
+}
+
+void EndQuietlyWhenTheServerGoes(bool watch) {
+    static const bool registered = std::atexit(EndQuietlyIfTheServerWent) == 0;
+    (void)registered;
+    watched = watch ? Connection() : nullptr;
 }
 
 std::optional<Rect> WindowRect(std::uint64_t handle) {
@@ -43,6 +75,58 @@ bool IsDestroyOf(const void* event, std::uint64_t window) {
     const auto* ev = static_cast<const xcb_generic_event_t*>(event);
     if ((ev->response_type & 0x7F) != XCB_DESTROY_NOTIFY) return false;
     return reinterpret_cast<const xcb_destroy_notify_event_t*>(ev)->window == window;
+}
+
+std::optional<std::uint64_t> SaverHostWindow() {
+    const char* text = std::getenv("XSCREENSAVER_WINDOW");
+    if (!text || !*text) return std::nullopt;
+    return ParseWindowId(text).value_or(0);
+}
+
+bool IsChildOf(std::uint64_t window, std::uint64_t parent) {
+    xcb_connection_t* c = Connection();
+    if (!c) return false;
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, static_cast<xcb_window_t>(window)), nullptr));
+    return tree && tree->parent == parent;
+}
+
+void PassInputThrough(std::uint64_t window) {
+    xcb_connection_t* c = Connection();
+    if (!c || !xcb_get_extension_data(c, &xcb_shape_id)->present) return;
+    // Input regions came with version 1.1 of the extension.
+    const Reply<xcb_shape_query_version_reply_t> version(
+        xcb_shape_query_version_reply(c, xcb_shape_query_version(c), nullptr));
+    if (!version || (version->major_version == 1 && version->minor_version < 1)) return;
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                         static_cast<xcb_window_t>(window), 0, 0, 0, nullptr);
+    xcb_flush(c);
+}
+
+std::optional<Size> WatchSize(std::uint64_t window) {
+    xcb_connection_t* c = Connection();
+    if (!c) return std::nullopt;
+    const auto w = static_cast<xcb_window_t>(window);
+    // The events we already take from that window stay selected.
+    const Reply<xcb_get_window_attributes_reply_t> attrs(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+    if (!attrs) return std::nullopt;
+    const std::uint32_t mask = attrs->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
+    // Asked after selecting, so that no resize falls between the two.
+    const Reply<xcb_get_geometry_reply_t> geo(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+    if (!geo) return std::nullopt;
+    return Size{geo->width, geo->height};
+}
+
+bool IsResizeOf(const void* event, std::uint64_t window, Size& size) {
+    const auto* ev = static_cast<const xcb_generic_event_t*>(event);
+    if ((ev->response_type & 0x7F) != XCB_CONFIGURE_NOTIFY) return false;
+    const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(ev);
+    if (configure->window != window || configure->event != window) return false;
+    size = {configure->width, configure->height};
+    return true;
 }
 
 bool DirectPresentation() {

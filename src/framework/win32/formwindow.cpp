@@ -1,0 +1,361 @@
+#include "framework/win32/formwindow.h"
+
+#include "framework/exceptions.h"
+#include "framework/form.h"
+#include "framework/loop.h"
+#include "framework/win32/controls.h"
+#include "framework/win32/win32backend.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+namespace fw::win32 {
+
+namespace {
+
+constexpr const char* kWindowClass = "fw.win32.Form";
+// The window property that leads from a window to its form window.
+constexpr const char* kFormProperty = "fw.win32.form";
+
+HWND ParentOf(const Form& form) {
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(form.ParentWindow()));
+}
+
+DWORD StyleFor(const Form& form, bool child) {
+    const DWORD base = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    if (child) return base | WS_CHILD;
+    if (form.Border == BorderStyle::bsNone) return base | WS_POPUP;
+    DWORD style = base | WS_CAPTION;
+    if (form.BorderIcons & biSystemMenu) {
+        style |= WS_SYSMENU;
+        if (form.BorderIcons & biMinimize) style |= WS_MINIMIZEBOX;
+        if (form.BorderIcons & biMaximize) style |= WS_MAXIMIZEBOX;
+    }
+    if (form.Border == BorderStyle::bsSizeable) style |= WS_THICKFRAME;
+    return style;
+}
+
+bool Topmost(const Form& form, bool child) {
+    return !child && form.Style == FormStyle::fsStayOnTop;
+}
+
+DWORD ExStyleFor(const Form& form, bool child) {
+    return Topmost(form, child) ? WS_EX_TOPMOST : 0;
+}
+
+// The window rectangle around a client rectangle, for a window of its own.
+RECT Outer(const Rect& client, DWORD style, DWORD exStyle) {
+    RECT r{client.Left, client.Top, client.Right, client.Bottom};
+    if (!(style & WS_CHILD)) AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    return r;
+}
+
+COLORREF ToColorRef(Color c) {
+    return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+}
+
+} // namespace
+
+bool FormWindow::RegisterWindowClass() {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &Proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.lpszClassName = kWindowClass;
+    // No background brush: every pixel comes from the form's surface.
+    return RegisterClassExA(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+FormWindow* FormWindow::Containing(WindowHandle window) {
+    for (HWND w = window; w; w = GetAncestor(w, GA_PARENT))
+        if (auto* form = static_cast<FormWindow*>(GetPropA(w, kFormProperty))) return form;
+    return nullptr;
+}
+
+FormWindow::FormWindow(Win32Backend& backend, Form& form, MessageLoop& loop)
+    : backend_(backend), form_(form), loop_(loop) {
+    const HWND parent = ParentOf(form);
+    const bool child = parent && IsWindow(parent);
+    const DWORD style = StyleFor(form, child);
+    const DWORD exStyle = ExStyleFor(form, child);
+    const RECT r = Outer(Bounds(form.Left(), form.Top(), form.ClientWidth(), form.ClientHeight()),
+                         style, exStyle);
+    // The window learns its object in WM_NCCREATE, before any other message.
+    window_ = CreateWindowExA(exStyle, kWindowClass, form.Caption.c_str(), style, r.left, r.top,
+                              r.right - r.left, r.bottom - r.top, child ? parent : nullptr, nullptr,
+                              GetModuleHandleA(nullptr), this);
+    if (!window_) throw Exception("Error creating window");
+    if (child) host_ = parent;
+    if (backend_.BigIcon())
+        SendMessageA(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(backend_.BigIcon()));
+    if (backend_.SmallIcon())
+        SendMessageA(window_, WM_SETICON, ICON_SMALL,
+                     reinterpret_cast<LPARAM>(backend_.SmallIcon()));
+}
+
+FormWindow::~FormWindow() {
+    destroying_ = true;
+    backend_.UnwatchHost(*this);
+    if (window_) DestroyWindow(window_);
+}
+
+LRESULT CALLBACK FormWindow::Proc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+        SetPropA(window, kFormProperty, self);
+        self->window_ = window;
+    }
+    auto* self = static_cast<FormWindow*>(GetPropA(window, kFormProperty));
+    if (!self) return DefWindowProcA(window, msg, wp, lp);
+    return self->OnMessage(msg, wp, lp);
+}
+
+void FormWindow::PostToForm(std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
+    Form* form = &form_;
+    loop_.Post([form, msg, wp, lp] { form->Perform(msg, wp, lp); });
+}
+
+LRESULT FormWindow::OnMessage(unsigned msg, std::uintptr_t wp, std::intptr_t lp) {
+    const HWND window = window_;
+    std::intptr_t result = 0;
+    switch (msg) {
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // WM_PAINT covers every pixel
+    case WM_PRINTCLIENT: {
+        RECT client{};
+        GetClientRect(window, &client);
+        CopySurface(reinterpret_cast<HDC>(wp), Bounds(0, 0, client.right, client.bottom), {0, 0});
+        return 0;
+    }
+    case WM_SIZE:
+        if (wp != SIZE_MINIMIZED) form_.NativeResized({LOWORD(lp), HIWORD(lp)});
+        return 0;
+    // The framework's messages are numbered as Windows numbers them.
+    case WM_CHAR:
+    case WM_MOUSEMOVE:
+        PostToForm(msg, wp, lp);
+        return 0;
+    case WM_CLOSE:
+        // Whether the window closes is the form's decision, made in its own time.
+        PostToForm(msg);
+        return 0;
+    case WM_SYSCOMMAND:
+        PostToForm(msg, wp, lp);
+        // Moving and the like are the system's work, but not for a window inside
+        // another program's, and closing is the form's decision.
+        if (host_ || (wp & 0xFFF0) == SC_CLOSE || (wp & 0xFFF0) == SC_SCREENSAVE) return 0;
+        break;
+    case WM_SETCURSOR:
+        if (backend_.CursorHidden() && LOWORD(lp) == HTCLIENT) {
+            SetCursor(nullptr);
+            return TRUE;
+        }
+        break;
+    case WM_ACTIVATE:
+        Activated(LOWORD(wp) != WA_INACTIVE);
+        if (LOWORD(wp) != WA_INACTIVE && lastFocus_) return 0;
+        break;
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_VSCROLL:
+        if (ForwardToControl(msg, wp, lp, result)) return result;
+        break;
+    case WM_ENDSESSION:
+        if (wp) backend_.EndSession();
+        return 0;
+    case WM_DESTROY:
+        // Gone from under us: with its parent, say, when the host closed.
+        if (!destroying_ && !goneReported_) {
+            goneReported_ = true;
+            PostToForm(msg);
+        }
+        break;
+    case WM_NCDESTROY:
+        RemovePropA(window, kFormProperty);
+        window_ = nullptr;
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, msg, wp, lp);
+}
+
+// A window of its own gives the focus to itself when it is activated; a form's
+// focus belongs to the control that had it last.
+void FormWindow::Activated(bool active) {
+    if (!active) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(window_, focus)) lastFocus_ = focus;
+        return;
+    }
+    if (lastFocus_ && !IsChild(window_, lastFocus_)) lastFocus_ = nullptr;
+    if (lastFocus_) ::SetFocus(lastFocus_);
+}
+
+void FormWindow::CopySurface(DcHandle dc, const Rect& area, Point to) {
+    const Surface& surface = form_.GetSurface();
+    const Rect inside = Intersect(area, surface.Bounds());
+    const Point shift{to.X - area.Left, to.Y - area.Top};
+    if (!inside.Empty()) {
+        if (const HDC source = bitmap_.Source(surface, inside))
+            BitBlt(dc, inside.Left + shift.X, inside.Top + shift.Y, inside.Width(), inside.Height(),
+                   source, inside.Left, inside.Top, SRCCOPY);
+    }
+    if (inside == area) return;
+    // Outside the surface (a window the platform made larger): the form's colour.
+    SaveDC(dc);
+    if (!inside.Empty())
+        ExcludeClipRect(dc, inside.Left + shift.X, inside.Top + shift.Y, inside.Right + shift.X,
+                        inside.Bottom + shift.Y);
+    const RECT all{to.X, to.Y, to.X + area.Width(), to.Y + area.Height()};
+    const HBRUSH brush = CreateSolidBrush(ToColorRef(form_.EraseColor()));
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    RestoreDC(dc, -1);
+}
+
+void FormWindow::Paint() {
+    PAINTSTRUCT ps{};
+    const HDC dc = BeginPaint(window_, &ps);
+    const RECT& r = ps.rcPaint;
+    if (dc && r.right > r.left && r.bottom > r.top)
+        CopySurface(dc, {r.left, r.top, r.right, r.bottom}, {r.left, r.top});
+    EndPaint(window_, &ps);
+}
+
+void FormWindow::PaintSurfaceUnder(WindowHandle inner, DcHandle dc) {
+    RECT r{};
+    GetClientRect(inner, &r);
+    MapWindowPoints(inner, window_, reinterpret_cast<POINT*>(&r), 2);
+    CopySurface(dc, {r.left, r.top, r.right, r.bottom}, {0, 0});
+}
+
+void FormWindow::Show(const Placement& placement) {
+    if (!window_) return;
+    const HWND host = placement.Child ? ParentOf(form_) : nullptr;
+    if (placement.Child && !IsWindow(host)) {
+        HostGone();
+        return;
+    }
+    const DWORD style = StyleFor(form_, placement.Child);
+    const DWORD exStyle = ExStyleFor(form_, placement.Child);
+    SetWindowLongPtrA(window_, GWL_STYLE, style);
+    SetWindowLongPtrA(window_, GWL_EXSTYLE, exStyle);
+    if (host) {
+        if (GetAncestor(window_, GA_PARENT) != host) SetParent(window_, host);
+        host_ = host;
+        backend_.WatchHost(*this);
+    }
+    const RECT r = Outer(placement.Client, style, exStyle);
+    const HWND after = Topmost(form_, placement.Child) ? HWND_TOPMOST : HWND_TOP;
+    SetWindowPos(window_, after, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_FRAMECHANGED | SWP_SHOWWINDOW | (host ? SWP_NOACTIVATE : 0));
+    if (backend_.CursorHidden()) SetCursor(nullptr);
+    // A dialog is worked from the keyboard too: its focus shows from the start, not
+    // only once the keyboard was used, as Windows would have it for a window of its own.
+    if (form_.HasWindowedControls())
+        SendMessageA(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    if (activateOnShow_) {
+        activateOnShow_ = false;
+        BringToFront();
+    }
+    RECT client{};
+    GetClientRect(window_, &client);
+    form_.NativeResized({client.right, client.bottom});
+}
+
+void FormWindow::Hide() {
+    if (window_) ShowWindow(window_, SW_HIDE);
+}
+
+void FormWindow::SetCaption(const std::string& caption) {
+    if (window_) SetWindowTextA(window_, caption.c_str());
+}
+
+void FormWindow::SetClientSize(Size size) {
+    if (!window_) return;
+    const auto style = static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_EXSTYLE));
+    const RECT r = Outer(Bounds(0, 0, size.Width, size.Height), style, exStyle);
+    SetWindowPos(window_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FormWindow::Present(const std::vector<Rect>& dirty) {
+    if (!window_) return;
+    if (form_.HasWindowedControls()) {
+        // The group boxes show the surface under them: they paint it themselves.
+        for (const Rect& d : dirty) {
+            const RECT r{d.Left, d.Top, d.Right, d.Bottom};
+            RedrawWindow(window_, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        }
+        return;
+    }
+    const HDC dc = GetDC(window_);
+    if (!dc) return;
+    for (const Rect& r : dirty)
+        CopySurface(dc, r, {r.Left, r.Top});
+    ReleaseDC(window_, dc);
+    // The copies must have read the pixels before the next tick writes them.
+    GdiFlush();
+}
+
+void FormWindow::BringToFront() {
+    if (!window_ || !IsWindowVisible(window_)) {
+        activateOnShow_ = true;
+        return;
+    }
+    if (host_) return; // a window inside another program's stays where the host puts it
+    SetForegroundWindow(window_);
+}
+
+std::uint64_t FormWindow::Handle() const {
+    return reinterpret_cast<std::uintptr_t>(window_);
+}
+
+std::unique_ptr<NativeControl> FormWindow::CreateControl(WinControl& control) {
+    HWND parent = window_;
+    if (auto* owner = dynamic_cast<WinControl*>(control.Parent()))
+        if (auto* native = dynamic_cast<Win32Control*>(owner->Native())) parent = native->Window();
+    return CreateWin32Control(control, parent, *this, loop_, backend_.Text());
+}
+
+void FormWindow::SetTabOrder(const std::vector<WinControl*>& order) {
+    tabOrder_ = order;
+}
+
+bool FormWindow::DialogKey(unsigned key, bool shift) {
+    std::vector<Win32Control*> order;
+    for (WinControl* c : tabOrder_) {
+        auto* native = dynamic_cast<Win32Control*>(c->Native());
+        if (native && native->Window() && IsWindowVisible(native->Window()) &&
+            IsWindowEnabled(native->Window()))
+            order.push_back(native);
+    }
+    if (order.empty()) return false;
+    const HWND focus = GetFocus();
+    const auto at = std::find_if(order.begin(), order.end(),
+                                 [focus](Win32Control* c) { return c->Window() == focus; });
+    if (key == VK_RETURN) return at != order.end() && (*at)->Activate();
+    if (key != VK_TAB) return false;
+    const std::size_t n = order.size();
+    std::size_t next = shift ? n - 1 : 0;
+    if (at != order.end())
+        next = (static_cast<std::size_t>(at - order.begin()) + (shift ? n - 1 : 1)) % n;
+    ::SetFocus(order[next]->Window());
+    order[next]->TabbedInto();
+    return true;
+}
+
+void FormWindow::HostGone() {
+    if (goneReported_) return;
+    goneReported_ = true;
+    PostToForm(WM_DESTROY);
+}
+
+} // namespace fw::win32

@@ -1,0 +1,62 @@
+#include "xquery.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <optional>
+#include <vector>
+
+namespace bm_e2e {
+
+namespace {
+
+// The flags, functions and decorations of _MOTIF_WM_HINTS; nothing when unset.
+std::optional<std::vector<unsigned long>> MotifHints(::Display* d, ::Window w) {
+    const Atom hints = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, hints, 0, 5, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) != Success ||
+        !data || format != 32 || count < 3) {
+        if (data) XFree(data);
+        return std::nullopt;
+    }
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    std::vector<unsigned long> out(items, items + 3);
+    XFree(data);
+    return out;
+}
+
+} // namespace
+
+bool AsksForTitleAndCloseBox(e2e::Display& display, e2e::WindowId window) {
+    constexpr unsigned long kFunctions = 1, kDecorations = 2;
+    constexpr unsigned long kAll = 1, kClose = 32, kTitle = 8;
+    const auto hints = MotifHints(display.native(), window);
+    if (!hints) return true;
+    const unsigned long flags = (*hints)[0], functions = (*hints)[1], decorations = (*hints)[2];
+    const bool close = !(flags & kFunctions) || (functions & (kAll | kClose));
+    const bool title = !(flags & kDecorations) || (decorations & (kAll | kTitle));
+    return close && title;
+}
+
+bool InputIsFree(e2e::Display& display) {
+    ::Display* d = display.native();
+    const ::Window root = display.root();
+    const int keyboard = XGrabKeyboard(d, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    const int pointer = XGrabPointer(d, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                                     None, None, CurrentTime);
+    XUngrabPointer(d, CurrentTime);
+    XUngrabKeyboard(d, CurrentTime);
+    XSync(d, False);
+    return keyboard == GrabSuccess && pointer == GrabSuccess;
+}
+
+void KillClientOf(e2e::Display& display, e2e::WindowId window) {
+    XKillClient(display.native(), window);
+    XSync(display.native(), False);
+}
+
+} // namespace bm_e2e

@@ -1,0 +1,223 @@
+// The saver under test inside the real screen-saver hosts of Debian 12, installed by its
+// package: the host runs it as its own child, once per monitor, drawing in the window it
+// names; the saver keeps running until the host is told to stop, and is gone within a
+// second of that.
+#include "support/host.h"
+#include "support/proc.h"
+#include "support/reaper.h"
+#include "support/screen.h"
+#include "support/session.h"
+
+#include "e2e/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace bm_hosts;
+namespace fs = std::filesystem;
+
+constexpr int kMonitorWidth = 640;
+constexpr int kMonitorHeight = 480;
+const std::string kSaver = "brindlemoor";
+const std::string kSaverProgram = "/usr/bin/" + kSaver;
+
+struct HostCase {
+    const char* name;
+    std::unique_ptr<Host> (*make)(const HostSetup&);
+    int monitors;
+};
+
+void PrintTo(const HostCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// mate-screensaver sees monitors through GTK, which counts a RandR monitor only by an output
+// of its own; Xvfb has a single output, so it cannot show mate-screensaver two monitors.
+const HostCase kHosts[] = {
+    {"XScreenSaver_OneMonitor", makeXScreenSaver, 1},
+    {"XScreenSaver_TwoMonitors", makeXScreenSaver, 2},
+    {"Xsecurelock_OneMonitor", makeXsecurelock, 1},
+    {"Xsecurelock_TwoMonitors", makeXsecurelock, 2},
+    {"MateScreensaver_OneMonitor", makeMateScreensaver, 1},
+};
+
+// A saver process and the window its host gave it.
+struct RunningSaver {
+    pid_t pid = 0;
+    e2e::WindowId window = 0;
+    e2e::Rect area;
+};
+
+long millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count());
+}
+
+// The end of what the host logged, to go with a failed check.
+std::string logTail(const Host& host) {
+    std::vector<std::string> lines;
+    std::istringstream log(host.log());
+    for (std::string line; std::getline(log, line);)
+        lines.push_back(line);
+    std::string tail;
+    for (std::size_t i = lines.size() > 25 ? lines.size() - 25 : 0; i < lines.size(); ++i)
+        tail += lines[i] + "\n";
+    return tail;
+}
+
+class HostTest : public ::testing::TestWithParam<HostCase> {
+protected:
+    void SetUp() override {
+        if (fs::exists("/usr/libexec/xscreensaver/" + kSaver)) return;
+        if (geteuid() != 0)
+            GTEST_SKIP() << kSaver << " is not installed for the hosts, and only root can "
+                         << "install its package: run the hosts tests (ctest -L hosts) as root";
+        FAIL() << kSaver << " is not installed: run the tests through CTest (ctest -L hosts), "
+               << "which installs the package first";
+    }
+
+    // The saver processes now running anywhere under this test.
+    static std::vector<pid_t> savers() { return runningUnder(getpid(), kSaverProgram); }
+
+    // Waits for one saver per monitor and reads the window each was given.
+    std::vector<RunningSaver> waitForSavers(const Host& host, std::size_t count) {
+        e2e::waitFor([&] { return savers().size() >= count; }, 30s, 20ms);
+        std::vector<RunningSaver> found;
+        for (const pid_t pid : savers()) {
+            RunningSaver saver{pid, 0, {}};
+            const auto id = environmentVariable(pid, "XSCREENSAVER_WINDOW");
+            if (id) saver.window = parseWindowId(*id).value_or(0);
+            if (saver.window != 0)
+                saver.area = display_->geometry(saver.window).value_or(e2e::Rect{});
+            report(host, saver, id.value_or("(not set)"));
+            found.push_back(saver);
+        }
+        return found;
+    }
+
+    void report(const Host& host, const RunningSaver& saver, const std::string& id) {
+        std::string argv;
+        for (const auto& word : commandLine(saver.pid))
+            argv += (argv.empty() ? "" : " ") + word;
+        std::cout << "saver " << ancestry(saver.pid, host.pid()) << "\n  argv: " << argv
+                  << "\n  XSCREENSAVER_WINDOW=" << id << ", " << saver.area << "\n";
+    }
+
+    // Where on the monitor a window other than the host's (or one the saver made in it)
+    // lies on top; nothing when the host's window shows everywhere. Points of a grid finer
+    // than any dialog the saver might show.
+    std::optional<e2e::Point> coveredElsewhere(const RunningSaver& saver,
+                                               const e2e::Rect& monitor) {
+        for (int row = 0; row < 6; ++row)
+            for (int column = 0; column < 8; ++column) {
+                const e2e::Point at{monitor.x + monitor.width * (2 * column + 1) / 16,
+                                    monitor.y + monitor.height * (2 * row + 1) / 12};
+                if (!isWithin(*display_, windowAt(*display_, at), saver.window)) return at;
+            }
+        return std::nullopt;
+    }
+
+    // The host's window is on top all over the monitor, and something else than black shows
+    // in it: both at once, as a window of the saver's own above the host's could show the
+    // picture while the host's window stays black.
+    void expectDrawsOn(const RunningSaver& saver, const e2e::Rect& monitor, const Host& host) {
+        std::optional<e2e::Point> covered;
+        bool black = true;
+        e2e::waitFor(
+            [&] {
+                covered = coveredElsewhere(saver, monitor);
+                black =
+                    allBlack(display_->grab(monitor.x, monitor.y, monitor.width, monitor.height));
+                return !covered && !black;
+            },
+            15s, 50ms);
+        EXPECT_FALSE(covered) << "on " << monitor << ", another window than the host's "
+                              << saver.window << " lies on top at " << *covered << "\n"
+                              << logTail(host);
+        EXPECT_FALSE(black) << "on " << monitor << ", the host's window stays black\n"
+                            << logTail(host);
+    }
+
+    void expectChildrenOf(const Host& host, const std::vector<RunningSaver>& running) {
+        const auto table = processTable();
+        for (const auto& saver : running)
+            EXPECT_TRUE(descendsFrom(table, saver.pid, host.pid()))
+                << "saver " << saver.pid << " is not the host's child";
+    }
+
+    // A saver that ended by itself and was started again would show as a new process.
+    void expectStillRunning(const Host& host, const std::vector<RunningSaver>& running) {
+        std::set<pid_t> before;
+        for (const auto& saver : running)
+            before.insert(saver.pid);
+        const auto now = savers();
+        EXPECT_EQ(std::set<pid_t>(now.begin(), now.end()), before)
+            << "the savers did not keep running\n"
+            << logTail(host);
+    }
+
+    void expectGoneSoonAfter(Host& host, const std::string& name) {
+        const auto told = std::chrono::steady_clock::now();
+        host.deactivate();
+        const bool gone = e2e::waitFor([] { return savers().empty(); }, 10s, 5ms);
+        const auto took = millisecondsSince(told);
+        std::cout << name << ": savers gone " << took << " ms after the stop\n";
+        EXPECT_TRUE(gone) << "the savers are still running\n" << logTail(host);
+        EXPECT_LE(took, 1000) << logTail(host);
+    }
+
+    Reaper reaper_; // first, so that it goes last
+    std::unique_ptr<e2e::Xvfb> xvfb_;
+    std::unique_ptr<e2e::Display> display_;
+};
+
+TEST_P(HostTest, RunsTheSaverInItsWindowsUntilToldToStop) {
+    const HostCase& param = GetParam();
+    const auto started = std::chrono::steady_clock::now();
+    xvfb_ = std::make_unique<e2e::Xvfb>(kMonitorWidth * param.monitors, kMonitorHeight);
+    display_ = std::make_unique<e2e::Display>(xvfb_->display());
+    const auto monitors = makeMonitors(*xvfb_, param.monitors);
+    UserSession session(*xvfb_);
+    auto host = param.make({session, *display_, kSaver});
+    host->activate();
+
+    const auto running = waitForSavers(*host, monitors.size());
+    ASSERT_EQ(running.size(), monitors.size()) << "one saver a monitor\n" << logTail(*host);
+    expectChildrenOf(*host, running);
+    for (const auto& monitor : monitors) {
+        const auto it = std::find_if(running.begin(), running.end(),
+                                     [&](const RunningSaver& s) { return s.area == monitor; });
+        ASSERT_NE(it, running.end()) << "no saver has a window covering " << monitor << "\n"
+                                     << logTail(*host);
+        expectDrawsOn(*it, monitor, *host);
+    }
+    display_->saveScreenshot(fs::path(BM_HOSTS_SCREENS) / (std::string(param.name) + ".png"));
+    expectStillRunning(*host, running);
+
+    expectGoneSoonAfter(*host, param.name);
+    host->stop();
+    // The bus of the host's session may take a moment to end after the session's leader.
+    e2e::waitFor([&] { return reaper_.running(xvfb_->pid()).empty(); }, 5s, 10ms);
+    EXPECT_EQ(describe(reaper_.running(xvfb_->pid())), "") << "left running after the host";
+    std::cout << param.name << ": " << millisecondsSince(started) << " ms in all\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, HostTest, ::testing::ValuesIn(kHosts),
+                         [](const ::testing::TestParamInfo<HostCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

@@ -1,0 +1,30 @@
+#include "support/command.h"
+
+#include <sstream>
+
+namespace bm_hosts {
+
+std::string CommandResult::describe() const {
+    std::ostringstream text;
+    text << command << ": " << (status ? status->describe() : "did not end in time");
+    if (!out.empty()) text << "\n" << out;
+    if (!err.empty()) text << "\n" << err;
+    return text.str();
+}
+
+CommandResult runCommand(const std::string& program, const std::vector<std::string>& args,
+                         const e2e::Environment& env, std::chrono::milliseconds timeout) {
+    CommandResult result;
+    result.command = program;
+    for (const auto& a : args)
+        result.command += " " + a;
+    e2e::Process process(program, args, env);
+    process.closeStdin();
+    result.status = process.waitExit(timeout);
+    if (!result.status) process.terminate(std::chrono::seconds{2});
+    result.out = process.readStdout();
+    result.err = process.readStderr();
+    return result;
+}
+
+} // namespace bm_hosts

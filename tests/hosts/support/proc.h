@@ -1,0 +1,37 @@
+// What /proc tells about the processes a host runs.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bm_hosts {
+
+struct ProcessEntry {
+    pid_t pid = 0;
+    pid_t parent = 0;
+    std::string exe; // the program's path; empty when it cannot be read (zombies, kernel threads)
+    bool zombie = false;
+};
+
+// Every process of the machine, as /proc lists them now.
+std::vector<ProcessEntry> processTable();
+
+// Whether `ancestor` is `pid` or one of its parents, grandparents, ...
+bool descendsFrom(const std::vector<ProcessEntry>& table, pid_t pid, pid_t ancestor);
+
+// The living processes running `exe` (a path with no links in it) under `ancestor`.
+std::vector<pid_t> runningUnder(pid_t ancestor, const std::string& exe);
+
+// The living processes under `ancestor`, itself not included.
+std::vector<ProcessEntry> livingDescendants(pid_t ancestor);
+
+// The chain from `pid` up to `ancestor`, as "exe(pid) < exe(pid) < ...", for reports.
+std::string ancestry(pid_t pid, pid_t ancestor);
+
+std::vector<std::string> commandLine(pid_t pid);
+std::optional<std::string> environmentVariable(pid_t pid, const std::string& name);
+
+} // namespace bm_hosts

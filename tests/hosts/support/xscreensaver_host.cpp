@@ -1,0 +1,77 @@
+// XScreenSaver 6: the daemon reads ~/.xscreensaver, and xscreensaver-command talks to it
+// through properties of the root window.
+#include "support/host.h"
+
+#include <chrono>
+#include <stdexcept>
+
+namespace bm_hosts {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kDaemon = "/usr/bin/xscreensaver";
+
+// One program, no fading, no lock and no power saving, so that -activate blanks at once
+// and -deactivate needs no password; the timeout keeps the daemon from blanking by itself.
+std::string settingsFor(const std::string& saver) {
+    return "timeout:\t0:30:00\n"
+           "cycle:\t\t0:00:00\n"
+           "lock:\t\tFalse\n"
+           "dpmsEnabled:\tFalse\n"
+           "splash:\t\tFalse\n"
+           "fade:\t\tFalse\n"
+           "unfade:\t\tFalse\n"
+           "mode:\t\tone\n"
+           "selected:\t0\n"
+           "programs:\t" +
+           saver + " /s\t\\n\n";
+}
+
+class XScreenSaver : public Host {
+public:
+    explicit XScreenSaver(const HostSetup& setup) : setup_(setup) {}
+    ~XScreenSaver() override { stop(); }
+
+    void activate() override {
+        setup_.session.writeFile(".xscreensaver", settingsFor(setup_.saver));
+        session_ = setup_.session.start("dbus-run-session",
+                                        {"--", "xscreensaver", "--no-splash", "--verbose"});
+        pid_ = waitForProcess(session_->pid(), kDaemon, log());
+        // The command fails until the daemon has announced itself on the display.
+        CommandResult last;
+        const bool blanked = e2e::waitFor(
+            [&] {
+                last = setup_.session.run("xscreensaver-command", {"-activate"});
+                return last.succeeded();
+            },
+            20s, 100ms);
+        if (!blanked) throw std::runtime_error(last.describe() + "\n" + log());
+    }
+
+    void deactivate() override {
+        const auto result = setup_.session.run("xscreensaver-command", {"-deactivate"});
+        if (!result.succeeded()) throw std::runtime_error(result.describe() + "\n" + log());
+    }
+
+    void stop() override {
+        if (session_) stopSession(*session_, kDaemon);
+    }
+
+    pid_t pid() const override { return pid_; }
+    std::string log() const override { return session_ ? session_->readStderr() : ""; }
+
+private:
+    HostSetup setup_;
+    std::unique_ptr<e2e::Process> session_;
+    pid_t pid_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Host> makeXScreenSaver(const HostSetup& setup) {
+    return std::make_unique<XScreenSaver>(setup);
+}
+
+} // namespace bm_hosts

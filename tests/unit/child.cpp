@@ -1,0 +1,76 @@
+#include "child.h"
+
+#include <csignal>
+#include <exception>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testutil {
+
+namespace {
+
+void LimitChild(unsigned seconds) {
+    alarm(seconds);
+#ifndef __SANITIZE_ADDRESS__
+    // A read that does not stop (a link to /dev/zero) ends in bad_alloc here
+    // instead of taking the machine's memory.
+    const rlimit memory{1ul << 30, 1ul << 30};
+    setrlimit(RLIMIT_AS, &memory);
+#endif
+}
+
+std::string ReadAll(int fd) {
+    std::string result;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        result.append(buf, static_cast<std::size_t>(n));
+    return result;
+}
+
+// An exception must not leave the child: it would go on running the parent's tests.
+std::string Run(const std::function<std::string()>& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        return std::string("threw ") + e.what();
+    } catch (...) {
+        return "threw";
+    }
+}
+
+} // namespace
+
+std::string InChild(const std::function<std::string()>& body, bool withoutPrivileges,
+                    unsigned seconds) {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        LimitChild(seconds);
+        std::string result;
+        if (withoutPrivileges && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            result = "setuid failed";
+        else
+            result = Run(body);
+        (void)!write(fds[1], result.data(), result.size());
+        _exit(0);
+    }
+    close(fds[1]);
+    const std::string result = ReadAll(fds[0]);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status) == 0 ? result : "exit " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) return "blocked";
+    return "crashed";
+}
+
+void GiveToNobody(const std::string& path) {
+    if (geteuid() == 0) (void)!lchown(path.c_str(), kNobody, kNobody);
+}
+
+} // namespace testutil

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace testutil {
+
+// The uid and gid a test that gives up root's privileges runs as.
+inline constexpr unsigned kNobody = 65534;
+
+// Runs body in a child process and returns what it returned. For root, with
+// withoutPrivileges the child becomes "nobody" first, so that file permissions
+// count. The child is ended after `seconds` (a call that blocks then shows as
+// "blocked") and, outside sanitizer builds, may not take more than 1 GiB of
+// memory. "exit <code>" when the child ended with _exit(code) before body
+// returned, "threw ..." when body raised, "crashed" when the child died otherwise.
+std::string InChild(const std::function<std::string()>& body, bool withoutPrivileges = false,
+                    unsigned seconds = 20);
+
+// Hands a file or folder to "nobody" when we are root; nothing otherwise.
+void GiveToNobody(const std::string& path);
+
+} // namespace testutil

@@ -1,0 +1,158 @@
+#include "program/support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace winprog {
+
+namespace {
+
+std::optional<Control> ParseControl(const std::string& line) {
+    static const std::regex pattern(
+        R"re(control (\S+) "(.*)" parent "(.*)" style 0x([0-9a-f]+) checked ([01]) rect (-?\d+) (-?\d+) (\d+) (\d+))re");
+    std::smatch m;
+    if (!std::regex_match(line, m, pattern)) return std::nullopt;
+    Control c;
+    c.cls = m[1];
+    c.text = m[2];
+    c.parent = m[3];
+    c.style = std::stoul(m[4], nullptr, 16);
+    c.checked = m[5] == "1";
+    c.rect = {std::stoi(m[6]), std::stoi(m[7]), std::stoi(m[8]), std::stoi(m[9])};
+    return c;
+}
+
+bool ParseWindow(const std::string& line, Inspection& out) {
+    static const std::regex pattern(
+        R"re(window \d+ style 0x([0-9a-f]+) exstyle 0x[0-9a-f]+ client (-?\d+) (-?\d+) (\d+) (\d+))re");
+    std::smatch m;
+    if (!std::regex_match(line, m, pattern)) return false;
+    out.style = std::stoul(m[1], nullptr, 16);
+    out.client = {std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])};
+    return true;
+}
+
+} // namespace
+
+const Control* Inspection::Find(const std::string& cls, const std::string& text,
+                                const std::optional<std::string>& parent) const {
+    for (const Control& c : controls)
+        if (c.cls == cls && c.text == text && (!parent || c.parent == *parent)) return &c;
+    return nullptr;
+}
+
+std::size_t Inspection::Count(const std::string& cls) const {
+    std::size_t n = 0;
+    for (const Control& c : controls)
+        n += c.cls == cls;
+    return n;
+}
+
+ScrRun::ScrRun() : program_(dir_.path() / "brindlemoor.scr") {
+    std::filesystem::copy_file(BM_PROGRAM_SCR, program_);
+}
+
+void ScrRun::WriteSettings(const std::string& content) const {
+    std::ofstream(dir_.path() / "brindlemoor.ini", std::ios::binary) << content;
+}
+
+std::string ScrRun::ReadSettings() const {
+    std::ifstream in(dir_.path() / "brindlemoor.ini", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string ScrRun::WindowsPath() const {
+    std::string path = "Z:" + program_.string();
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+e2e::Process& ScrRun::Start(const std::vector<std::string>& args) {
+    return wine_.Start(program_.string(), args);
+}
+
+e2e::Process& ScrRun::StartHelper(const std::string& exe, const std::vector<std::string>& args) {
+    return wine_.Start(exe, args);
+}
+
+std::optional<e2e::WindowId> ScrRun::WindowNamed(const std::string& name,
+                                                 std::chrono::milliseconds timeout) {
+    std::optional<e2e::WindowId> found;
+    display_.waitFor(
+        [&] {
+            for (const e2e::WindowId w : display_.children(display_.root()))
+                if (display_.isViewable(w) && display_.windowName(w) == name) found = w;
+            return found.has_value();
+        },
+        timeout);
+    return found;
+}
+
+bool ScrRun::WaitForFocus(e2e::WindowId window) {
+    return display_.waitFor([&] { return display_.inputFocus() == window; }, kReply);
+}
+
+std::optional<Inspection> ScrRun::Inspect(const std::string& title) {
+    e2e::Process*& inspector = inspectors_[title];
+    std::size_t from = 0;
+    if (!inspector) {
+        inspector = &wine_.Start(BM_INSPECT_EXE, {title});
+    } else {
+        from = inspector->stdoutLines().size();
+        if (!inspector->writeStdin("again\n")) return std::nullopt;
+    }
+    // A description ends with its "focus" line, or is the one line "no-window".
+    std::vector<std::string> lines;
+    std::size_t end = 0;
+    const bool described = e2e::waitFor(
+        [&] {
+            lines = inspector->stdoutLines();
+            for (end = from; end < lines.size(); ++end)
+                if (lines[end].starts_with("focus ") || lines[end] == "no-window") return true;
+            return false;
+        },
+        kStart);
+    if (!described) ADD_FAILURE() << "bm-inspect said nothing: " << inspector->readStderr();
+    if (!described || lines[end] == "no-window") return std::nullopt;
+    Inspection out;
+    for (std::size_t i = from; i <= end; ++i) {
+        const std::string& line = lines[i];
+        if (line.starts_with("window ")) {
+            if (!ParseWindow(line, out)) ADD_FAILURE() << "cannot read: " << line;
+        } else if (line.starts_with("control ")) {
+            const auto c = ParseControl(line);
+            if (c)
+                out.controls.push_back(*c);
+            else
+                ADD_FAILURE() << "cannot read: " << line;
+        } else if (line.starts_with("focus ")) {
+            out.focus = line.substr(6);
+        }
+    }
+    return out;
+}
+
+void ScrRun::SaveScreen(const std::string& name, std::optional<e2e::Rect> part) const {
+    const std::filesystem::path file = std::filesystem::path(BM_SCREENS) / (name + ".png");
+    std::filesystem::create_directories(file.parent_path());
+    if (!part) {
+        display_.saveScreenshot(file);
+        return;
+    }
+    e2e::savePng(file, part->width, part->height,
+                 display_.grab(part->x, part->y, part->width, part->height));
+}
+
+std::string WaitForHandle(e2e::Process& helper) {
+    const auto line = helper.waitForLine(winetest::IsNumber, kStart);
+    if (!line) ADD_FAILURE() << "no handle: " << helper.readStderr();
+    return line.value_or("");
+}
+
+} // namespace winprog
