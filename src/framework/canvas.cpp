@@ -8,9 +8,21 @@ void Canvas::MarkDirty(const Rect& r) {
     if (dirty_ && !r.Empty()) dirty_->push_back(r);
 }
 
-void Canvas::BeforeWrite() {
-    // Written by someone who did not say where: nothing is known any more.
+void Canvas::ForgetIfWrittenBehind() {
     if (surface_->Version() != knownVersion_) known_.Clear();
+}
+
+void Canvas::Flush() const {
+    if (deferred_.Empty()) return;
+    // Our own writes: what was known stays right, unless it was not before.
+    const bool known = surface_->Version() == knownVersion_;
+    deferred_.Write(*surface_);
+    if (known) knownVersion_ = surface_->Version();
+}
+
+void Canvas::BeforeWrite() {
+    Flush();
+    ForgetIfWrittenBehind();
 }
 
 void Canvas::AfterWrite(const Rect& r) {
@@ -20,7 +32,7 @@ void Canvas::AfterWrite(const Rect& r) {
 
 template <class Put>
 void Canvas::PutKnown(const KnownRegions::Content& content, const Rect& to, Put put) {
-    BeforeWrite();
+    ForgetIfWrittenBehind();
     if (const auto stale = known_.Stale(content, to)) {
         for (const Rect& part : *stale) {
             MarkDirty(put(part));
@@ -44,7 +56,7 @@ void Canvas::FillRect(const Rect& r) {
     if (to.Empty()) return;
     PutKnown({.fill = true, .color = color, .source = nullptr, .sourceVersion = 0, .from = {}}, to,
              [&](const Rect& part) {
-                 FillSurface(*surface_, part, color);
+                 deferred_.Add(*surface_, part, color);
                  return part;
              });
 }
@@ -63,8 +75,8 @@ void Canvas::CopyRect(const Rect& dest, const Canvas& src, const Rect& source) {
     if (CopyMode != SRCCOPY) {
         // What an operation that reads the destination leaves depends on what
         // was there: nothing to remember.
-        BeforeWrite();
-        const Rect wrote = CopySurface(*surface_, to.Left, to.Top, pixels, from, CopyMode);
+        ForgetIfWrittenBehind();
+        const Rect wrote = deferred_.Copy(*surface_, to.Left, to.Top, pixels, from, CopyMode);
         MarkDirty(wrote);
         AfterWrite(wrote);
         return;
@@ -77,7 +89,7 @@ void Canvas::CopyRect(const Rect& dest, const Canvas& src, const Rect& source) {
     PutKnown(copy, to, [&](const Rect& part) {
         const Rect partFrom{from.Left + part.Left - to.Left, from.Top + part.Top - to.Top,
                             from.Left + part.Right - to.Left, from.Top + part.Bottom - to.Top};
-        return CopySurface(*surface_, part.Left, part.Top, pixels, partFrom, SRCCOPY);
+        return deferred_.Copy(*surface_, part.Left, part.Top, pixels, partFrom, SRCCOPY);
     });
 }
 

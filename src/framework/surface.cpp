@@ -178,14 +178,10 @@ void Blit(Surface& dst, const Surface& src, const Rect& to, std::int32_t sx, std
     }
 }
 
-// Where a copy lands once clipped to both surfaces, and where it reads from.
-struct Placement {
-    Rect to;
-    std::int32_t sx = 0, sy = 0;
-};
+} // namespace
 
-Placement Place(const Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src,
-                const Rect& from) {
+CopyPlace PlaceCopy(const Surface& dst, std::int32_t dstLeft, std::int32_t dstTop,
+                    const Surface& src, const Rect& from) {
     const Rect source = Intersect(from, src.Bounds());
     if (source.Empty()) return {};
     const std::int32_t dx = dstLeft - from.Left;
@@ -196,16 +192,41 @@ Placement Place(const Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, c
     return {to, to.Left - dx, to.Top - dy};
 }
 
-} // namespace
-
 // The raster operations are the hot loops of the saver: where the processor has
 // wider vectors, the loader picks a copy of them compiled for those.
 FW_VECTOR_CLONES Rect CopySurface(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop,
                                   const Surface& src, const Rect& from, CopyMode mode) {
-    const Placement p = Place(dst, dstLeft, dstTop, src, from);
+    const CopyPlace p = PlaceCopy(dst, dstLeft, dstTop, src, from);
     if (p.to.Empty()) return {};
     WithRop(mode, [&](auto op) { Blit<decltype(op)>(dst, src, p.to, p.sx, p.sy); });
     return p.to;
+}
+
+FW_VECTOR_CLONES void CopyRow(CopyMode mode, std::uint32_t* __restrict d,
+                              const std::uint32_t* __restrict s, std::int32_t n) {
+    WithRop(mode, [&](auto op) {
+        using Op = decltype(op);
+        if constexpr (kIsCopy<Op>) {
+            std::memcpy(d, s, sizeof(std::uint32_t) * static_cast<std::size_t>(n));
+        } else {
+            for (std::int32_t x = 0; x < n; ++x)
+                d[x] = Op::Apply(s[x], d[x]);
+        }
+    });
+}
+
+FW_VECTOR_CLONES void CopyRowOnto(CopyMode mode, std::uint32_t* __restrict d,
+                                  const std::uint32_t* __restrict s, std::int32_t n, Color under) {
+    const std::uint32_t u = under & kRgb;
+    WithRop(mode, [&](auto op) {
+        using Op = decltype(op);
+        if constexpr (kIsCopy<Op>) {
+            std::memcpy(d, s, sizeof(std::uint32_t) * static_cast<std::size_t>(n));
+        } else {
+            for (std::int32_t x = 0; x < n; ++x)
+                d[x] = Op::Apply(s[x], u);
+        }
+    });
 }
 
 } // namespace fw

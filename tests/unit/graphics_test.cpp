@@ -113,7 +113,7 @@ TEST_P(RasterOps, EveryPixelOfABlockCopy) {
     for (std::int32_t y = 0; y < 3; ++y)
         for (std::int32_t x = 0; x < 37; ++x) {
             ASSERT_EQ(plain.Pixel(x, y), c.want) << x << "," << y;
-            ASSERT_EQ(window.Pixel(x, y), c.want) << x << "," << y;
+            ASSERT_EQ(canvas.GetSurface().Pixel(x, y), c.want) << x << "," << y;
         }
 }
 
@@ -189,8 +189,8 @@ TEST(Canvas, RecordsWhatItWroteOnAFormCanvasOnly) {
     c.CopyMode = fw::SRCINVERT;
     c.CopyRect({90, 40, 110, 60}, b.Canvas(), {0, 0, 20, 20});
     EXPECT_EQ(dirty, (std::vector<fw::Rect>{{0, 0, 5, 5}, {90, 40, 100, 50}}));
-    EXPECT_EQ(s.Pixel(4, 4), 0x00FF00u);
-    EXPECT_EQ(s.Pixel(93, 44), 0xFFFFFFu);
+    EXPECT_EQ(c.GetSurface().Pixel(4, 4), 0x00FF00u);
+    EXPECT_EQ(c.GetSurface().Pixel(93, 44), 0xFFFFFFu);
     // A bitmap's canvas draws the same and records nothing.
     b.Canvas().Brush.Color = 0x123456;
     b.Canvas().FillRect({0, 0, 2, 2});
@@ -217,6 +217,8 @@ protected:
         c.Brush.Color = color;
         c.FillRect(r);
     }
+    // The window's pixels as anyone who asks the canvas sees them.
+    std::uint32_t Pixel(std::int32_t x, std::int32_t y) { return c.GetSurface().Pixel(x, y); }
 
     fw::Surface s{60, 40};
     std::vector<fw::Rect> dirty;
@@ -231,7 +233,7 @@ TEST_F(RepeatedCopy, IsSkippedWhileNothingWritesOverIt) {
     EXPECT_EQ(Copy(), none);
     Fill({0, 0, 30, 20}, 0x000000); // beside it
     EXPECT_EQ(Copy(), none);
-    EXPECT_EQ(s.Pixel(35, 25), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(35, 25), 0xFFFFFFu);
 }
 
 TEST_F(RepeatedCopy, RedoesOnlyWhatWasWrittenOver) {
@@ -242,23 +244,22 @@ TEST_F(RepeatedCopy, RedoesOnlyWhatWasWrittenOver) {
     EXPECT_EQ(Copy(), (std::vector<fw::Rect>{{45, 25, 50, 30}, {30, 20, 35, 22}}));
     for (std::int32_t y = to.Top; y < to.Bottom; ++y)
         for (std::int32_t x = to.Left; x < to.Right; ++x)
-            ASSERT_EQ(s.Pixel(x, y), b.GetSurface().Pixel(x - to.Left, y - to.Top))
-                << x << "," << y;
+            ASSERT_EQ(Pixel(x, y), b.GetSurface().Pixel(x - to.Left, y - to.Top)) << x << "," << y;
     EXPECT_EQ(Copy(), none);
 }
 
 TEST_F(RepeatedCopy, RedoesAllAfterAWriteItWasNotTold) {
     Copy();
-    s.SetPixel(31, 21, 0x123456);
+    c.GetSurface().SetPixel(31, 21, 0x123456);
     EXPECT_EQ(Copy(), std::vector<fw::Rect>{to});
-    EXPECT_EQ(s.Pixel(31, 21), 0x3366CCu);
+    EXPECT_EQ(Pixel(31, 21), 0x3366CCu);
 }
 
 TEST_F(RepeatedCopy, RedoesAllWhenTheSourceChanged) {
     Copy();
     b.GetSurface().SetPixel(5, 5, 0x00FF00);
     EXPECT_EQ(Copy(), std::vector<fw::Rect>{to});
-    EXPECT_EQ(s.Pixel(35, 25), 0x00FF00u);
+    EXPECT_EQ(Pixel(35, 25), 0x00FF00u);
 }
 
 TEST_F(RepeatedCopy, RedoesWhatThePaintCycleWroteOver) {
@@ -267,7 +268,7 @@ TEST_F(RepeatedCopy, RedoesWhatThePaintCycleWroteOver) {
     fw::FillSurface(s, {40, 0, 45, 22}, 0xFFFF00);
     c.AfterWrite({40, 0, 45, 22});
     EXPECT_EQ(Copy(), (std::vector<fw::Rect>{{40, 20, 45, 22}}));
-    EXPECT_EQ(s.Pixel(42, 21), 0x3366CCu);
+    EXPECT_EQ(Pixel(42, 21), 0x3366CCu);
 }
 
 TEST_F(RepeatedCopy, FillsAreKnownEachForItsOwnColour) {
@@ -278,12 +279,12 @@ TEST_F(RepeatedCopy, FillsAreKnownEachForItsOwnColour) {
     Fill(to, 0x112233);
     EXPECT_EQ(dirty, none);
     Fill(to, 0x445566);
-    EXPECT_EQ(s.Pixel(31, 21), 0x445566u);
+    EXPECT_EQ(Pixel(31, 21), 0x445566u);
     EXPECT_EQ(Copy(), std::vector<fw::Rect>{to});
     dirty.clear();
     Fill(to, 0x112233); // the copy wrote over all of the first fill
     EXPECT_EQ(dirty, std::vector<fw::Rect>{to});
-    EXPECT_EQ(s.Pixel(35, 25), 0x112233u);
+    EXPECT_EQ(Pixel(35, 25), 0x112233u);
 }
 
 TEST_F(RepeatedCopy, ManyWritesOverItRedoNoLessThanTheyCovered) {
@@ -293,8 +294,7 @@ TEST_F(RepeatedCopy, ManyWritesOverItRedoNoLessThanTheyCovered) {
     Copy();
     for (std::int32_t y = to.Top; y < to.Bottom; ++y)
         for (std::int32_t x = to.Left; x < to.Right; ++x)
-            ASSERT_EQ(s.Pixel(x, y), b.GetSurface().Pixel(x - to.Left, y - to.Top))
-                << x << "," << y;
+            ASSERT_EQ(Pixel(x, y), b.GetSurface().Pixel(x - to.Left, y - to.Top)) << x << "," << y;
 }
 
 // --- A window's canvas against plain drawing ------------------------------------
@@ -333,21 +333,22 @@ public:
     }
     // A write the canvas is not told of, and which is put on the screen at once.
     void WriteBehind(fw::Point at, fw::Color color) {
-        window_.SetPixel(at.X, at.Y, color);
+        canvas_.GetSurface().SetPixel(at.X, at.Y, color);
         plain_.SetPixel(at.X, at.Y, color);
         dirty_.push_back(fw::Bounds(at.X, at.Y, 1, 1));
     }
     // Puts what the canvas recorded on the "screen" and compares.
     void Present(const std::string& step) {
+        const fw::Surface& window = canvas_.GetSurface();
         for (const fw::Rect& r : dirty_) {
-            const fw::Rect area = fw::Intersect(r, window_.Bounds());
+            const fw::Rect area = fw::Intersect(r, window.Bounds());
             if (!area.Empty())
-                fw::CopySurface(shown_, area.Left, area.Top, window_, area, fw::SRCCOPY);
+                fw::CopySurface(shown_, area.Left, area.Top, window, area, fw::SRCCOPY);
         }
         dirty_.clear();
         for (std::int32_t y = 0; y < plain_.Height(); ++y)
             for (std::int32_t x = 0; x < plain_.Width(); ++x) {
-                ASSERT_EQ(window_.Pixel(x, y), plain_.Pixel(x, y))
+                ASSERT_EQ(window.Pixel(x, y), plain_.Pixel(x, y))
                     << "drawn wrong at " << x << "," << y << " after " << step;
                 ASSERT_EQ(shown_.Pixel(x, y), plain_.Pixel(x, y))
                     << "not presented at " << x << "," << y << " after " << step;
@@ -424,7 +425,8 @@ TEST_P(CanvasAgainstPlainDrawing, UnderRandomSequences) {
                 src.GetSurface().SetPixel(below(src.Width()), below(src.Height()),
                                           random() & 0xFFFFFF);
             }
-            d.Present(name);
+            // Several steps between two presentations now and then, as a tick has.
+            if (below(3) == 0 || step == 59) d.Present(name);
             if (HasFatalFailure()) return;
         }
     }
