@@ -1,10 +1,18 @@
-// The saver itself, as the program runs it on the display in DISPLAY, for a
-// given time, counting the ticks of the logo timer it actually delivers. Its
-// settings file lies beside it, as the program's does.
+// The saver itself, as the program runs it on the display in DISPLAY: the same
+// backend, window surface, presentation and message loop, with counters on
+// them. Its settings file lies beside it, as the program's does. It counts
+// from 2 seconds after its start (the window shown and first painted) until it
+// is ended (SIGTERM, as a host ends a saver) or the seconds given have passed.
 //
-//   live_bench SECONDS
+//   live_bench [seconds]
 //
-// Prints: ticks <count> seconds <wall> cpu_ms <user+system of this process>
+// Prints, over the counted span:
+//   ticks <logo timer ticks> seconds <wall> cpu_ms <processor time of the
+//   process, every thread> draw_us <the logo timer's handler, a tick>
+//   paint_us <the paint and presentation after it, a tick>
+// The two parts are medians of their time on the steady clock, which is read
+// without a call into the kernel; a thread's processor time is not, and reading
+// it each tick would cost more than the parts themselves here.
 
 #include "app/resources.h"
 #include "framework/application.h"
@@ -13,20 +21,24 @@
 #include "framework/timer.h"
 #include "saver/mainform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <sys/resource.h>
+#include <ctime>
 #endif
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 #ifdef _WIN32
-double CpuMs() {
+double ProcessCpuMs() {
     FILETIME created, ended, kernel, user;
     GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
     const auto ms = [](const FILETIME& t) {
@@ -35,18 +47,27 @@ double CpuMs() {
     return ms(kernel) + ms(user);
 }
 #else
-double CpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
-           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 #endif
+
+double Us(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 0;
     const char* args[] = {argv[0], "/s"};
     fw::Arguments arguments = fw::platform::ProgramArguments(2, args);
     auto backend = fw::CreatePlatformBackend(argv[0]);
@@ -58,29 +79,42 @@ int main(int argc, char** argv) {
     app.SetTitle("Brindlemoor");
     app.CreateForm(Main);
 
+    bool counting = false, ticked = false;
     long ticks = 0;
     double cpuAtStart = 0;
-    auto start = std::chrono::steady_clock::now();
+    std::vector<double> draw, paint;
+    auto start = Clock::now();
     const auto handler = Main->Timer1->OnTimer();
     Main->Timer1->SetOnTimer([&] {
-        ++ticks;
+        const auto before = Clock::now();
         handler();
+        if (!counting) return;
+        draw.push_back(Us(Clock::now() - before));
+        ++ticks;
+        ticked = true;
     });
-    // Count from the first tick on: showing the window is not part of the figure.
-    auto* stop = Main->Make<fw::Timer>();
-    stop->SetInterval(static_cast<std::uint32_t>(seconds) * 1000);
-    stop->SetOnTimer([&] { app.Terminate(); });
+    // The loop paints before and after each tick: the paint after it is the tick's.
+    app.Loop().SetPaintHandler([&] {
+        const auto before = Clock::now();
+        app.PaintForms();
+        if (ticked) paint.push_back(Us(Clock::now() - before));
+        ticked = false;
+    });
     auto* begin = Main->Make<fw::Timer>();
-    begin->SetInterval(1);
+    begin->SetInterval(2000);
     begin->SetOnTimer([&] {
         begin->SetEnabled(false);
-        ticks = 0;
-        cpuAtStart = CpuMs();
-        start = std::chrono::steady_clock::now();
+        counting = true;
+        cpuAtStart = ProcessCpuMs();
+        start = Clock::now();
     });
+    auto* stop = Main->Make<fw::Timer>();
+    stop->SetInterval(static_cast<std::uint32_t>(2 + seconds) * 1000);
+    stop->SetEnabled(seconds > 0);
+    stop->SetOnTimer([&] { app.Terminate(); });
     app.Run();
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("ticks %ld seconds %.3f cpu_ms %.1f\n", ticks, wall, CpuMs() - cpuAtStart);
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("ticks %ld seconds %.3f cpu_ms %.3f draw_us %.1f paint_us %.1f\n", ticks, wall,
+                ProcessCpuMs() - cpuAtStart, Median(draw), Median(paint));
     return 0;
 }

@@ -1,7 +1,7 @@
-// The four raster-operation copies of the logo onto a screen-sized surface, in
-// nanoseconds a pixel, beside memcpy of the same rows. The copies take turns in
-// every round, so that whatever else the machine does weighs on all of them
-// alike; each figure is the median over the rounds.
+// The four raster-operation copies of the logo, and a fill of its size, onto a
+// screen-sized surface, in nanoseconds a pixel, beside memcpy of the same rows. The copies take
+// turns in every round, so that whatever else the machine does weighs on all of them alike; each
+// figure is the median over the rounds.
 //
 //   rops_bench [copies-per-turn] [rounds]
 
@@ -62,18 +62,9 @@ int main(int argc, char** argv) {
                   [&, mode] { fw::CopySurface(screen, left, top, src, src.Bounds(), mode); },
                   {},
                   {}});
-    // What a window's canvas does: the same, writing and reporting only what changes.
-    const std::pair<const char*, fw::CopyMode> tracked[] = {{"SRCINVERT*", fw::SRCINVERT},
-                                                            {"NOTSRCERASE*", fw::NOTSRCERASE}};
-    for (auto [name, mode] : tracked)
-        entries.push_back(
-            Entry{name,
-                  [&, mode] { fw::CopyChanged(screen, left, top, src, src.Bounds(), mode); },
-                  {},
-                  {}});
-    entries.push_back(Entry{"fill*",
+    entries.push_back(Entry{"fill",
                             [&] {
-                                fw::FillChanged(screen,
+                                fw::FillSurface(screen,
                                                 fw::Bounds(left, top, src.Width(), src.Height()),
                                                 (screen.Pixel(left, top) + 1) & 0xFFFFFF);
                             },
@@ -105,7 +96,5 @@ int main(int argc, char** argv) {
     for (const auto& e : entries)
         std::printf("%-12s %10.0f %10.4f %10.2f\n", e.name, Median(e.ns), Median(e.ns) / pixels,
                     Median(e.ratio));
-    std::printf("\n* the change-tracking forms a window's canvas uses: they write, and report, "
-                "only what changes\n");
     return 0;
 }

@@ -1,98 +1,68 @@
-// The cost of one tick of the logo timer, with the paint and present work that
-// follows it, on a 1024 x 768 and a 3840 x 2160 screen. The two screens take
-// turns in every round; each figure is the median over the rounds.
+// The cost of one tick of the logo timer as the program runs it: the saver's
+// own code with the real backend, window surface, presentation and loop
+// (live_bench), on a fresh virtual X display of 1024 x 768 and of
+// 3840 x 2160, the two taking turns over the rounds. Each figure is a median
+// over the rounds: the processor time of the program a tick, and the time of
+// two of its parts, the logo timer's drawing and the paint and presentation
+// after it; the rest is the loop, the waiting for the next tick in the toolkit
+// and the kernel, and the caption once a second.
 //
-//   tick_bench [ticks-per-turn] [rounds]
+//   tick_bench [seconds] [rounds]
 
-#include "app/resources.h"
-#include "framework/application.h"
-#include "headless.h"
-#include "saver/mainform.h"
+#include "xrun.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// One saver on a virtual screen, its settings file in a folder of its own.
-struct Saver {
-    explicit Saver(fw::Size screen, const std::filesystem::path& dir) : backend(screen) {
-        std::ofstream(dir / "brindlemoor.ini") << "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n"
-                                                  "[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-                                                  "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n"
-                                                  "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
-        app = std::make_unique<fw::Application>(fw::Application::Parts{
-            backend, clock, box, fw::Arguments((dir / "brindlemoor").string(), {"/s"}),
-            fw::Resources(EmbeddedResources())});
-        SaverState = TSaverState{};
-        CaptureStartState(*app);
-        app->CreateForm(form);
-        form->Show();
-        state = SaverState;
-    }
-    // Runs ticks of the logo timer as the loop would, each with its paint and present.
-    void Ticks(int n) {
-        SaverState = state; // each saver keeps its own state between turns
-        for (int i = 0; i < n; ++i) {
-            form->Timer1Timer(form);
-            app->PaintForms();
-        }
-        state = SaverState;
-    }
-    fw::HeadlessBackend backend;
-    fw::ManualClock clock;
-    fw::RecordingErrorBox box;
-    std::unique_ptr<fw::Application> app;
-    TMain* form = nullptr;
-    TSaverState state;
+struct Parts {
+    std::vector<double> total, draw, paint;
 };
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+void Add(Parts& p, const std::string& out) {
+    const double ticks = bench::Field(out, "ticks");
+    if (ticks <= 0) return;
+    p.total.push_back(bench::Field(out, "cpu_ms") * 1000 / ticks);
+    p.draw.push_back(bench::Field(out, "draw_us"));
+    p.paint.push_back(bench::Field(out, "paint_us"));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int ticks = argc > 1 ? std::atoi(argv[1]) : 400;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 31;
-    const auto dir = std::filesystem::temp_directory_path() / "brindlemoor-tick-bench";
-    std::filesystem::create_directories(dir / "small");
-    std::filesystem::create_directories(dir / "large");
-    Saver small({1024, 768}, dir / "small");
-    TMain* smallForm = Main;
-    Saver large({3840, 2160}, dir / "large");
-    std::vector<double> smallUs, largeUs, ratio;
-    for (int round = -2; round < rounds; ++round) {
-        double us[2];
-        Saver* savers[2] = {&small, &large};
-        for (int i = 0; i < 2; ++i) {
-            Main = i == 0 ? smallForm : large.form;
-            const auto start = std::chrono::steady_clock::now();
-            savers[i]->Ticks(ticks);
-            us[i] =
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                    .count() /
-                ticks;
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    const std::pair<int, int> sizes[] = {{1024, 768}, {3840, 2160}};
+    Parts parts[2];
+    std::vector<double> ratio;
+    for (int round = 0; round < rounds; ++round) {
+        for (int k = 0; k < 2; ++k) {
+            const int i = round % 2 ? 1 - k : k;
+            const bench::Sample s = bench::Measure({BM_LIVE_BENCH,
+                                                    bench::DefaultSettings(),
+                                                    {},
+                                                    sizes[i].first,
+                                                    sizes[i].second,
+                                                    seconds});
+            Add(parts[i], s.output);
         }
-        if (round < 0) continue;
-        smallUs.push_back(us[0]);
-        largeUs.push_back(us[1]);
-        ratio.push_back(us[1] / us[0]);
+        if (parts[0].total.size() == parts[1].total.size() && !parts[0].total.empty())
+            ratio.push_back(parts[1].total.back() / parts[0].total.back());
     }
-    std::filesystem::remove_all(dir);
-    std::printf("one tick of the logo timer with its paint, median of %d rounds of %d ticks\n\n",
-                rounds, ticks);
-    std::printf("%-12s %10s\n", "screen", "us/tick");
-    std::printf("%-12s %10.2f\n", "1024x768", Median(smallUs));
-    std::printf("%-12s %10.2f\n", "3840x2160", Median(largeUs));
-    std::printf("\nratio 3840x2160 / 1024x768: %.3f\n", Median(ratio));
+    std::printf("one tick of the logo timer as the program runs it, %d s, median of %d rounds\n\n",
+                seconds, rounds);
+    std::printf("| screen | processor time a tick (us) | drawing (us) | paint and present (us) |\n"
+                "|---|---|---|---|\n");
+    for (int i = 0; i < 2; ++i) {
+        const Parts& p = parts[i];
+        std::printf("| %d x %d | %.0f (%.0f to %.0f) | %.0f | %.0f |\n", sizes[i].first,
+                    sizes[i].second, bench::Median(p.total), bench::Least(p.total),
+                    bench::Most(p.total), bench::Median(p.draw), bench::Median(p.paint));
+    }
+    std::printf("\n3840 x 2160 against 1024 x 768: %.2f (rounds %.2f to %.2f)\n",
+                bench::Median(ratio), bench::Least(ratio), bench::Most(ratio));
     return 0;
 }

@@ -1,130 +1,161 @@
-// The real program on a virtual X display: the processor time it and the X
-// server take over some seconds (20 unless told) of the saver at its default
-// settings, at three screen sizes; then the logo timer at 1 ms, with the ticks
-// it delivers. The kernel counts processor time in steps of 10 ms, so longer
-// runs give finer figures.
+// The real program on virtual X displays, against the floor: the processor
+// time that it and the X server take over some seconds of the saver at its
+// default settings, beside the same for present_floor, which only erases and
+// draws a logo-sized rectangle and puts both on the screen each tick. Each
+// round runs, at each screen size, the saver, the floor and the tick
+// benchmark (live_bench) on fresh servers, the order turned about every
+// round, so that whatever else the machine does weighs on all alike. Then the
+// same with the logo timer at 1 ms, against a floor ticking every 1 ms.
 //
-//   xvfb_bench [seconds] [trials]
+//   xvfb_bench [seconds] [rounds]
 //
-// Each figure is the median of the trials; a trial starts a fresh server.
+// Figures are medians over the rounds, with the least and most round beside.
 
-#include "e2e/harness.h"
+#include "xrun.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
-using namespace std::chrono_literals;
+using bench::Job;
+using bench::Least;
+using bench::Median;
+using bench::Most;
+using bench::Sample;
 
-// User and system time of a process so far, in milliseconds.
-double CpuMs(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string f;
-    double utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> f; ++i) {
-        if (i == 14) utime = std::stod(f);
-        if (i == 15) stime = std::stod(f);
+struct Series {
+    std::vector<double> program, server, together;
+    void Add(const Sample& s) {
+        program.push_back(s.programMs);
+        server.push_back(s.serverMs);
+        together.push_back(s.Together());
     }
-    return (utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-constexpr const char* kDefaults =
-    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
-
-struct Sample {
-    double program = 0, server = 0;
 };
 
-// One run of a copy of the program (with its settings beside it) on a fresh server.
-Sample Measure(const char* binary, const std::string& name, const std::string& settings, int w,
-               int h, int seconds, const std::vector<std::string>& args, std::string* output) {
-    e2e::TempDir dir("bm-bench");
-    std::filesystem::copy_file(binary, dir / name);
-    std::ofstream(dir / (name + ".ini")) << settings;
-    e2e::Xvfb xvfb(w, h);
-    e2e::Display display(xvfb.display());
-    auto env = xvfb.environment();
-    env.emplace_back("XDG_RUNTIME_DIR", dir.path().string());
-    e2e::Process program(dir / name, args, env, dir.path());
-    if (!display.waitForWindowOf(program.pid(), 20s)) {
-        std::fprintf(stderr, "no window: %s\n", program.readStderr().c_str());
-        std::exit(1);
+// Percent of one core from milliseconds over the measured seconds.
+double Percent(double ms, int seconds) {
+    return ms / (seconds * 10.0);
+}
+
+std::vector<double> Ratios(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> r;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        r.push_back(b[i] > 0 ? a[i] / b[i] : 0);
+    return r;
+}
+
+void PrintRatio(const char* what, const std::vector<double>& r) {
+    std::printf("%s %.2f (rounds %.2f to %.2f)\n", what, Median(r), Least(r), Most(r));
+}
+
+// Runs the jobs of a round in order, or in the reverse order on odd rounds.
+std::vector<Sample> RunRound(const std::vector<Job>& jobs, int round) {
+    std::vector<Sample> out(jobs.size());
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        const std::size_t i = round % 2 ? jobs.size() - 1 - k : k;
+        out[i] = bench::Measure(jobs[i]);
     }
-    std::this_thread::sleep_for(2s);
-    Sample before{CpuMs(program.pid()), CpuMs(xvfb.pid())};
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    Sample after{CpuMs(program.pid()), CpuMs(xvfb.pid())};
-    if (output) {
-        program.waitExit(60s);
-        *output = program.readStdout();
-    } else {
-        program.terminate();
+    return out;
+}
+
+struct Size {
+    int width, height;
+};
+constexpr Size kSizes[] = {{1024, 768}, {1920, 1080}, {3840, 2160}};
+
+void DefaultSettingsPart(int seconds, int rounds) {
+    Series saver[3], floor[3];
+    std::vector<double> tickUs[3], liveUs[3];
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            const auto [w, h] = kSizes[i];
+            const std::vector<Job> jobs = {
+                {BM_PROGRAM, bench::DefaultSettings(), {"/s"}, w, h, seconds},
+                {BM_FLOOR, "", {"25"}, w, h, seconds},
+                {BM_LIVE_BENCH, bench::DefaultSettings(), {}, w, h, seconds},
+            };
+            const auto s = RunRound(jobs, round);
+            saver[i].Add(s[0]);
+            floor[i].Add(s[1]);
+            // The live figure: the program's time over the ticks 25 ms brings.
+            liveUs[i].push_back(s[0].programMs * 1000.0 / (seconds * 40.0));
+            const double ticks = bench::Field(s[2].output, "ticks");
+            tickUs[i].push_back(ticks > 0 ? bench::Field(s[2].output, "cpu_ms") * 1000 / ticks : 0);
+        }
+        std::fprintf(stderr, "round %d of %d done\n", round + 1, rounds);
     }
-    return {after.program - before.program, after.server - before.server};
+    std::printf("the saver at its default settings against the floor, %d s, %d rounds\n\n", seconds,
+                rounds);
+    std::printf("| screen | saver: program, X server (ms) | saver, %% of one core | floor: "
+                "program, X server (ms) | floor, %% of one core | saver / floor |\n"
+                "|---|---|---|---|---|---|\n");
+    for (int i = 0; i < 3; ++i) {
+        const auto r = Ratios(saver[i].together, floor[i].together);
+        std::printf("| %d x %d | %.0f + %.0f | %.2f %% | %.0f + %.0f | %.2f %% | %.2f (%.2f to "
+                    "%.2f) |\n",
+                    kSizes[i].width, kSizes[i].height, Median(saver[i].program),
+                    Median(saver[i].server), Percent(Median(saver[i].together), seconds),
+                    Median(floor[i].program), Median(floor[i].server),
+                    Percent(Median(floor[i].together), seconds), Median(r), Least(r), Most(r));
+    }
+    std::printf("\n");
+    PrintRatio("saver at 3840 x 2160 against 1024 x 768:",
+               Ratios(saver[2].together, saver[0].together));
+    std::printf("\nprocessor time of the program a tick (us), live and in the tick benchmark\n\n"
+                "| screen | live (brindlemoor) | tick benchmark (live_bench) | bench / live |\n"
+                "|---|---|---|---|\n");
+    for (int i = 0; i < 3; ++i) {
+        const auto r = Ratios(tickUs[i], liveUs[i]);
+        std::printf("| %d x %d | %.0f | %.0f | %.2f (%.2f to %.2f) |\n", kSizes[i].width,
+                    kSizes[i].height, Median(liveUs[i]), Median(tickUs[i]), Median(r), Least(r),
+                    Most(r));
+    }
+    std::fflush(stdout);
+}
+
+void FastTimerPart(int seconds, int rounds) {
+    Series saver, floor;
+    std::vector<double> rate, floorRate;
+    for (int round = 0; round < rounds; ++round) {
+        const std::vector<Job> jobs = {
+            {BM_LIVE_BENCH, bench::SettingsWithLogoSpeed(1), {}, 1920, 1080, seconds},
+            {BM_FLOOR, "", {"1"}, 1920, 1080, seconds},
+        };
+        const auto s = RunRound(jobs, round);
+        saver.Add(s[0]);
+        floor.Add(s[1]);
+        rate.push_back(bench::Field(s[0].output, "ticks") / bench::Field(s[0].output, "seconds"));
+        floorRate.push_back(bench::Field(s[1].output, "ticks") /
+                            bench::Field(s[1].output, "seconds"));
+        std::fprintf(stderr, "1 ms round %d of %d done\n", round + 1, rounds);
+    }
+    std::printf("\nthe logo timer at 1 ms, 1920 x 1080, against a floor ticking every 1 ms\n\n");
+    std::printf(
+        "| | ticks a second | program, X server (ms) | %% of one core |\n|---|---|---|---|\n");
+    std::printf("| saver (live_bench) | %.0f (%.0f to %.0f) | %.0f + %.0f | %.1f %% |\n",
+                Median(rate), Least(rate), Most(rate), Median(saver.program), Median(saver.server),
+                Percent(Median(saver.together), seconds));
+    std::printf("| floor | %.0f | %.0f + %.0f | %.1f %% |\n\n", Median(floorRate),
+                Median(floor.program), Median(floor.server),
+                Percent(Median(floor.together), seconds));
+    PrintRatio("saver / floor at 1 ms:", Ratios(saver.together, floor.together));
+    // The two need not deliver as many ticks as each other on a busy machine.
+    std::vector<double> perTick;
+    for (std::size_t i = 0; i < rate.size(); ++i)
+        perTick.push_back(saver.together[i] / rate[i] / (floor.together[i] / floorRate[i]));
+    PrintRatio("the same a tick delivered:", perTick);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
-    const int trials = argc > 2 ? std::atoi(argv[2]) : 3;
-    std::printf("the saver at its default settings, %d s, median of %d trials\n\n", seconds,
-                trials);
-    std::printf("| screen | program (ms) | X server (ms) | together, %% of one core "
-                "|\n|---|---|---|---|\n");
-    const std::pair<int, int> sizes[] = {{1024, 768}, {1920, 1080}, {3840, 2160}};
-    double together[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        std::vector<double> program, server, sum;
-        for (int t = 0; t < trials; ++t) {
-            const Sample s = Measure(BM_PROGRAM, "brindlemoor", kDefaults, sizes[i].first,
-                                     sizes[i].second, seconds, {"/s"}, nullptr);
-            program.push_back(s.program);
-            server.push_back(s.server);
-            sum.push_back(s.program + s.server);
-        }
-        together[i] = Median(sum);
-        std::printf("| %d x %d | %.0f | %.0f | %.2f %% |\n", sizes[i].first, sizes[i].second,
-                    Median(program), Median(server), together[i] / (seconds * 10.0));
-        std::fflush(stdout);
-    }
-    std::printf("\n3840 x 2160 against 1024 x 768: %.2f\n\n", together[2] / together[0]);
-
-    // The logo timer at 1 ms: the saver's own code, counting its ticks.
-    std::string settings = kDefaults;
-    settings.replace(settings.find("Speed=25"), 8, "Speed=1");
-    std::vector<double> rate, program, server;
-    for (int t = 0; t < trials; ++t) {
-        std::string out;
-        const Sample s = Measure(BM_LIVE_BENCH, "live_bench", settings, 1920, 1080, 0,
-                                 {std::to_string(seconds)}, &out);
-        long ticks = 0;
-        double wall = 0, cpu = 0;
-        std::sscanf(out.c_str(), "ticks %ld seconds %lf cpu_ms %lf", &ticks, &wall, &cpu);
-        rate.push_back(static_cast<double>(ticks) / wall);
-        program.push_back(cpu / wall * 100.0 / 1000.0);
-        (void)s;
-    }
-    std::printf("logo speed 1 ms at 1920 x 1080: %.0f ticks a second delivered, program %.1f %% of "
-                "one core\n",
-                Median(rate), Median(program));
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 15;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    DefaultSettingsPart(seconds, rounds);
+    FastTimerPart(seconds, rounds);
     return 0;
 }

@@ -8,45 +8,57 @@ void Canvas::MarkDirty(const Rect& r) {
     if (dirty_ && !r.Empty()) dirty_->push_back(r);
 }
 
+void Canvas::ForgetIfWrittenBehind() {
+    if (surface_->Version() != knownVersion_) known_.Clear();
+}
+
+void Canvas::Flush() const {
+    if (deferred_.Empty()) return;
+    // Our own writes: what was known stays right, unless it was not before.
+    const bool known = surface_->Version() == knownVersion_;
+    deferred_.Write(*surface_);
+    if (known) knownVersion_ = surface_->Version();
+}
+
 void Canvas::BeforeWrite() {
-    // Written by someone who did not say where: nothing is known any more.
-    if (surface_->Version() != knownVersion_) known_.clear();
+    Flush();
+    ForgetIfWrittenBehind();
 }
 
 void Canvas::AfterWrite(const Rect& r) {
-    std::erase_if(known_, [&](const Known& k) { return Intersects(k.to, r); });
+    known_.Wrote(r);
     knownVersion_ = surface_->Version();
 }
 
-bool Canvas::Holds(const Known& k) const {
-    for (const Known& h : known_) {
-        if (h.fill != k.fill || !(h.to == k.to)) continue;
-        if (k.fill ? h.color == k.color
-                   : h.source == k.source && h.sourceVersion == k.sourceVersion && h.from == k.from)
-            return true;
+template <class Put>
+void Canvas::PutKnown(const KnownRegions::Content& content, const Rect& to, Put put) {
+    ForgetIfWrittenBehind();
+    if (const auto stale = known_.Stale(content, to)) {
+        for (const Rect& part : *stale) {
+            MarkDirty(put(part));
+            known_.Wrote(part);
+        }
+    } else {
+        MarkDirty(put(to));
+        known_.Wrote(to);
     }
-    return false;
-}
-
-void Canvas::Learn(const Known& k) {
-    constexpr std::size_t kMost = 8;
-    if (known_.size() == kMost) known_.erase(known_.begin());
-    known_.push_back(k);
+    known_.Holds(content, to);
+    knownVersion_ = surface_->Version();
 }
 
 void Canvas::FillRect(const Rect& r) {
+    const Color color = Brush.Color & 0xFFFFFF;
     if (!dirty_) {
-        FillSurface(*surface_, r, Brush.Color);
+        FillSurface(*surface_, r, color);
         return;
     }
     const Rect to = Intersect(r, surface_->Bounds());
     if (to.Empty()) return;
-    BeforeWrite();
-    const Known fill{true, Brush.Color & 0xFFFFFF, nullptr, 0, {}, to};
-    if (Holds(fill)) return; // that colour is there already
-    MarkDirty(FillChanged(*surface_, to, Brush.Color));
-    AfterWrite(to);
-    Learn(fill);
+    PutKnown({.fill = true, .color = color, .source = nullptr, .sourceVersion = 0, .from = {}}, to,
+             [&](const Rect& part) {
+                 deferred_.Add(*surface_, part, color);
+                 return part;
+             });
 }
 
 void Canvas::CopyRect(const Rect& dest, const Canvas& src, const Rect& source) {
@@ -60,13 +72,25 @@ void Canvas::CopyRect(const Rect& dest, const Canvas& src, const Rect& source) {
         CopySurface(*surface_, dest.Left, dest.Top, pixels, from, CopyMode);
         return;
     }
-    BeforeWrite();
-    const Known copy{false, 0, &pixels, pixels.Version(), from, to};
-    const bool plain = CopyMode == SRCCOPY;
-    if (plain && Holds(copy)) return; // the same pixels again onto themselves
-    MarkDirty(CopyChanged(*surface_, dest.Left, dest.Top, pixels, from, CopyMode));
-    AfterWrite(to);
-    if (plain) Learn(copy);
+    if (CopyMode != SRCCOPY) {
+        // What an operation that reads the destination leaves depends on what
+        // was there: nothing to remember.
+        ForgetIfWrittenBehind();
+        const Rect wrote = deferred_.Copy(*surface_, to.Left, to.Top, pixels, from, CopyMode);
+        MarkDirty(wrote);
+        AfterWrite(wrote);
+        return;
+    }
+    const KnownRegions::Content copy{.fill = false,
+                                     .color = 0,
+                                     .source = &pixels,
+                                     .sourceVersion = pixels.Version(),
+                                     .from = from};
+    PutKnown(copy, to, [&](const Rect& part) {
+        const Rect partFrom{from.Left + part.Left - to.Left, from.Top + part.Top - to.Top,
+                            from.Left + part.Right - to.Left, from.Top + part.Bottom - to.Top};
+        return deferred_.Copy(*surface_, part.Left, part.Top, pixels, partFrom, SRCCOPY);
+    });
 }
 
 } // namespace fw

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "framework/deferredfill.h"
+#include "framework/knownregions.h"
 #include "framework/surface.h"
 
 #include <vector>
 
 namespace fw {
 
-// Draws on a surface. A form's canvas also records what it changed, pixel for
-// pixel, so that only that is put on the screen again.
+// Draws on a surface. A form's canvas also records the rectangles it wrote, so
+// that only those are put on the screen again, and remembers what it drew
+// where, so that drawing the same thing again redoes only what was written
+// over since. It holds a fill back until something needs its pixels (mostly
+// they are drawn over at once): its surface, as GetSurface gives it, is always
+// up to date, while one reached otherwise may not be.
 class Canvas {
 public:
     explicit Canvas(Surface& surface, std::vector<Rect>* dirty = nullptr)
@@ -25,35 +31,34 @@ public:
     // to be of one size; where they are not, the smaller size is copied.
     void CopyRect(const Rect& dest, const Canvas& src, const Rect& source);
 
-    Surface& GetSurface() const { return *surface_; }
+    Surface& GetSurface() const {
+        Flush();
+        return *surface_;
+    }
+    // Writes what is held back.
+    void Flush() const;
 
     // Around writes made to the surface by other means (the paint cycle): they
-    // forget what this canvas knew of the surface where they wrote.
+    // tell this canvas where its surface was written.
     void BeforeWrite();
     void AfterWrite(const Rect& r);
 
 private:
     void MarkDirty(const Rect& r);
+    // Written by someone who did not say where: nothing is known any more.
+    void ForgetIfWrittenBehind();
+    // Puts content into `to` by calling put for each part that needs it: all of
+    // `to`, or only what was written over since the same content was put there.
+    // put returns the rectangle it wrote.
+    template <class Put>
+    void PutKnown(const KnownRegions::Content& content, const Rect& to, Put put);
 
     Surface* surface_;
     std::vector<Rect>* dirty_;
-
-    // What a form's canvas knows its surface holds, rectangle by rectangle,
-    // since its own last fills and plain copies: the same fill or copy again,
-    // onto pixels nothing has written since, changes nothing and is skipped.
-    // The photograph copied every tick, or its place blacked out every tick,
-    // costs nothing while nothing crosses it.
-    struct Known {
-        bool fill;
-        Color color;
-        const Surface* source;
-        std::uint64_t sourceVersion;
-        Rect from, to;
-    };
-    bool Holds(const Known& k) const;
-    void Learn(const Known& k);
-    std::vector<Known> known_;
-    std::uint64_t knownVersion_ = 0; // the surface's version when known_ was last right
+    KnownRegions known_;
+    // The surface's version when known_ was last right.
+    mutable std::uint64_t knownVersion_ = 0;
+    mutable DeferredFill deferred_;
 };
 
 } // namespace fw

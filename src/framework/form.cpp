@@ -103,6 +103,7 @@ void Form::SetParentWindow(std::uint64_t handle) {
 
 void Form::BoundsChanged(const Rect& old) {
     if (old.Width() == Width() && old.Height() == Height()) return;
+    canvas_.Flush();
     surface_.Resize(std::max(Width(), 0), std::max(Height(), 0), EraseColor());
     invalid_.clear();
     InvalidateAll();
@@ -184,6 +185,7 @@ void Coalesce(std::vector<Rect>& rects) {
 } // namespace
 
 void Form::PresentDirty() {
+    canvas_.Flush();
     if (dirty_.empty()) return;
     Coalesce(dirty_);
     if (native_ && shown_) native_->Present(dirty_);

@@ -95,7 +95,7 @@ public:
     fw::Font Font{};
 
     fw::Canvas& Canvas() { return canvas_; }
-    Surface& GetSurface() { return surface_; }
+    Surface& GetSurface() { return canvas_.GetSurface(); }
     void InvalidateRect(const Rect& r);
     void InvalidateAll() { InvalidateRect(surface_.Bounds()); }
 

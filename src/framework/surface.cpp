@@ -124,7 +124,7 @@ constexpr std::size_t IndexOf(CopyMode code) {
 }
 
 // The plain copy: what an unknown code does, and the one operation that never
-// reads the destination, which lets its loops be whole-row copies and compares.
+// reads the destination, which lets its loops be whole-row copies.
 using Copy = Rop<IndexOf(SRCCOPY)>;
 template <class Op> constexpr bool kIsCopy = std::is_same_v<Op, Copy>;
 
@@ -145,11 +145,18 @@ std::uint32_t ApplyRop(CopyMode mode, std::uint32_t src, std::uint32_t dst) {
     return WithRop(mode, [&](auto op) { return decltype(op)::Apply(src, dst); });
 }
 
-void FillSurface(Surface& s, const Rect& r, Color c) {
+FW_VECTOR_CLONES void FillSurface(Surface& s, const Rect& r, Color c) {
     const Rect clip = Intersect(r, s.Bounds());
     if (clip.Empty()) return;
+    const std::uint32_t v = c & kRgb;
+    const auto bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(clip.Width());
     for (std::int32_t y = clip.Top; y < clip.Bottom; ++y) {
-        std::fill_n(s.Row(y) + clip.Left, clip.Width(), c & kRgb);
+        // Black, the colour the saver fills with every tick, is all zero bytes:
+        // memset fills whole cache lines without reading them first.
+        if (v == 0)
+            std::memset(s.Row(y) + clip.Left, 0, bytes);
+        else
+            std::fill_n(s.Row(y) + clip.Left, clip.Width(), v);
     }
 }
 
@@ -171,55 +178,10 @@ void Blit(Surface& dst, const Surface& src, const Rect& to, std::int32_t sx, std
     }
 }
 
-// The same, but writing only the span of each row that the operation changes,
-// and telling which rectangle that came to. The spans are found a block at a
-// time from either end; a block is a fixed-size loop the compiler vectorises.
-constexpr std::int32_t kBlock = 16;
+} // namespace
 
-// Nothing to tell a row apart from its copy in advance: every row is examined.
-constexpr auto kAnyRow = [](std::int32_t, const std::uint32_t*) { return true; };
-
-template <class RowOp, class MayChange = decltype(kAnyRow)>
-Rect ApplyChanged(Surface& dst, const Rect& to, RowOp rowOp, MayChange mayChange = kAnyRow) {
-    const std::int32_t w = to.Width();
-    Rect changed{};
-    bool any = false;
-    for (std::int32_t y = 0; y < to.Height(); ++y) {
-        std::uint32_t* d = dst.Row(to.Top + y) + to.Left;
-        if (!mayChange(y, d)) continue;
-        const auto op = rowOp(y);
-        const auto differs = [&](std::int32_t from, std::int32_t end) {
-            std::uint32_t diff = 0;
-            for (std::int32_t x = from; x < end; ++x)
-                diff |= op(x, d[x]) ^ d[x];
-            return diff != 0;
-        };
-        std::int32_t first = 0;
-        while (first < w && !differs(first, std::min(first + kBlock, w)))
-            first += kBlock;
-        if (first >= w) continue;
-        std::int32_t end = w;
-        while (end - kBlock > first && !differs(end - kBlock, end))
-            end -= kBlock;
-        for (std::int32_t x = first; x < end; ++x)
-            d[x] = op(x, d[x]);
-        const Rect row{to.Left + first, to.Top + y, to.Left + end, to.Top + y + 1};
-        if (!any) changed = row;
-        changed = {std::min(changed.Left, row.Left), std::min(changed.Top, row.Top),
-                   std::max(changed.Right, row.Right), row.Bottom};
-        any = true;
-    }
-    return changed;
-}
-
-// Where a copy lands once clipped to both surfaces, and where it reads from.
-struct Placement {
-    Rect to;
-    std::int32_t sx = 0, sy = 0;
-};
-
-Placement Place(const Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src,
-                const Rect& from) {
+CopyPlace PlaceCopy(const Surface& dst, std::int32_t dstLeft, std::int32_t dstTop,
+                    const Surface& src, const Rect& from) {
     const Rect source = Intersect(from, src.Bounds());
     if (source.Empty()) return {};
     const std::int32_t dx = dstLeft - from.Left;
@@ -230,48 +192,41 @@ Placement Place(const Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, c
     return {to, to.Left - dx, to.Top - dy};
 }
 
-template <class Op> Rect CopyChangedWith(Surface& dst, const Surface& src, const Placement& p) {
-    const auto rowOp = [&](std::int32_t y) {
-        const std::uint32_t* s = src.Row(p.sy + y) + p.sx;
-        return [s](std::int32_t x, std::uint32_t d) { return Op::Apply(s[x], d); };
-    };
-    if constexpr (kIsCopy<Op>) {
-        // A plain copy over what it copied before is the common case (the
-        // photograph, every tick): one fast comparison a row skips it.
-        const auto bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(p.to.Width());
-        return ApplyChanged(dst, p.to, rowOp, [&](std::int32_t y, const std::uint32_t* d) {
-            return std::memcmp(d, src.Row(p.sy + y) + p.sx, bytes) != 0;
-        });
-    } else {
-        return ApplyChanged(dst, p.to, rowOp);
-    }
-}
-
-} // namespace
-
 // The raster operations are the hot loops of the saver: where the processor has
 // wider vectors, the loader picks a copy of them compiled for those.
-FW_VECTOR_CLONES Rect FillChanged(Surface& s, const Rect& r, Color c) {
-    const Rect clip = Intersect(r, s.Bounds());
-    if (clip.Empty()) return {};
-    const std::uint32_t v = c & kRgb;
-    return ApplyChanged(
-        s, clip, [v](std::int32_t) { return [v](std::int32_t, std::uint32_t) { return v; }; });
-}
-
 FW_VECTOR_CLONES Rect CopySurface(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop,
                                   const Surface& src, const Rect& from, CopyMode mode) {
-    const Placement p = Place(dst, dstLeft, dstTop, src, from);
+    const CopyPlace p = PlaceCopy(dst, dstLeft, dstTop, src, from);
     if (p.to.Empty()) return {};
     WithRop(mode, [&](auto op) { Blit<decltype(op)>(dst, src, p.to, p.sx, p.sy); });
     return p.to;
 }
 
-FW_VECTOR_CLONES Rect CopyChanged(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop,
-                                  const Surface& src, const Rect& from, CopyMode mode) {
-    const Placement p = Place(dst, dstLeft, dstTop, src, from);
-    if (p.to.Empty()) return {};
-    return WithRop(mode, [&](auto op) { return CopyChangedWith<decltype(op)>(dst, src, p); });
+FW_VECTOR_CLONES void CopyRow(CopyMode mode, std::uint32_t* __restrict d,
+                              const std::uint32_t* __restrict s, std::int32_t n) {
+    WithRop(mode, [&](auto op) {
+        using Op = decltype(op);
+        if constexpr (kIsCopy<Op>) {
+            std::memcpy(d, s, sizeof(std::uint32_t) * static_cast<std::size_t>(n));
+        } else {
+            for (std::int32_t x = 0; x < n; ++x)
+                d[x] = Op::Apply(s[x], d[x]);
+        }
+    });
+}
+
+FW_VECTOR_CLONES void CopyRowOnto(CopyMode mode, std::uint32_t* __restrict d,
+                                  const std::uint32_t* __restrict s, std::int32_t n, Color under) {
+    const std::uint32_t u = under & kRgb;
+    WithRop(mode, [&](auto op) {
+        using Op = decltype(op);
+        if constexpr (kIsCopy<Op>) {
+            std::memcpy(d, s, sizeof(std::uint32_t) * static_cast<std::size_t>(n));
+        } else {
+            for (std::int32_t x = 0; x < n; ++x)
+                d[x] = Op::Apply(s[x], u);
+        }
+    });
 }
 
 } // namespace fw

@@ -91,11 +91,19 @@ void FillSurface(Surface& s, const Rect& r, Color c);
 Rect CopySurface(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src,
                  const Rect& from, CopyMode mode);
 
-// The same fill and copy, writing only the pixels they change and returning the
-// rectangle those lie in (empty when nothing changed): what a window must
-// present again afterwards.
-Rect FillChanged(Surface& s, const Rect& r, Color c);
-Rect CopyChanged(Surface& dst, std::int32_t dstLeft, std::int32_t dstTop, const Surface& src,
-                 const Rect& from, CopyMode mode);
+// Where that copy lands, clipped to both surfaces (empty when nowhere), and the
+// source pixel that goes to its top left corner.
+struct CopyPlace {
+    Rect to;
+    std::int32_t sx = 0, sy = 0;
+};
+CopyPlace PlaceCopy(const Surface& dst, std::int32_t dstLeft, std::int32_t dstTop,
+                    const Surface& src, const Rect& from);
+
+// One row of such a copy: n pixels of s onto d under mode; and the same onto
+// pixels that are all of the colour under, whatever d holds.
+void CopyRow(CopyMode mode, std::uint32_t* d, const std::uint32_t* s, std::int32_t n);
+void CopyRowOnto(CopyMode mode, std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
+                 Color under);
 
 } // namespace fw

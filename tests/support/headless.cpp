@@ -50,8 +50,13 @@ std::unique_ptr<NativeControl> HeadlessWindow::CreateControl(WinControl& control
 
 void HeadlessWindow::Present(const std::vector<Rect>& dirty) {
     ++presentCalls;
-    for (const Rect& r : dirty)
+    const Surface& pixels = form.GetSurface();
+    if (shown.Width() != pixels.Width() || shown.Height() != pixels.Height())
+        shown = Surface(pixels.Width(), pixels.Height(), kNeverShown);
+    for (const Rect& r : dirty) {
         presentedPixels += static_cast<std::uint64_t>(r.Width()) * r.Height();
+        CopySurface(shown, r.Left, r.Top, pixels, r, SRCCOPY);
+    }
 }
 
 Color HeadlessBackend::SystemColor(Color) {

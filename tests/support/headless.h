@@ -69,6 +69,10 @@ public:
     std::vector<WinControl*> tabOrder;
     std::uint64_t presentCalls = 0;
     std::uint64_t presentedPixels = 0;
+    // What the screen shows: the form's pixels where they were presented, and
+    // kNeverShown where nothing was.
+    static constexpr Color kNeverShown = 0xFF00FF;
+    Surface shown;
 
 private:
     HeadlessBackend& backend_;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <jerror.h>
 #include <jpeglib.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,6 @@ struct Operation {
     const char* name;
     fw::CopyMode mode;
 };
-void PrintTo(const Operation& o, std::ostream* os) {
-    *os << o.name;
-}
 
 // What one operation makes of one source pixel over one destination pixel.
 struct RopCase {
@@ -99,18 +97,23 @@ TEST_P(RasterOps, OnePixel) {
 }
 
 // Through the block copies, on rows wide enough for the vectorised loops and
-// with a tail that is not a whole vector.
+// with a tail that is not a whole vector, and through a window's canvas.
 TEST_P(RasterOps, EveryPixelOfABlockCopy) {
     const RopCase& c = GetParam();
-    const fw::Surface src(37, 3, c.src);
-    fw::Surface plain(37, 3, c.dst), tracked(37, 3, c.dst);
-    EXPECT_EQ(fw::CopySurface(plain, 0, 0, src, src.Bounds(), c.op.mode), plain.Bounds());
-    const fw::Rect changed = fw::CopyChanged(tracked, 0, 0, src, src.Bounds(), c.op.mode);
-    EXPECT_EQ(changed, c.want == c.dst ? fw::Rect{} : tracked.Bounds());
+    fw::Bitmap src;
+    src.GetSurface() = fw::Surface(37, 3, c.src);
+    fw::Surface plain(37, 3, c.dst), window(37, 3, c.dst);
+    EXPECT_EQ(fw::CopySurface(plain, 0, 0, src.GetSurface(), src.GetSurface().Bounds(), c.op.mode),
+              plain.Bounds());
+    std::vector<fw::Rect> dirty;
+    fw::Canvas canvas(window, &dirty);
+    canvas.CopyMode = c.op.mode;
+    canvas.CopyRect(window.Bounds(), src.Canvas(), window.Bounds());
+    EXPECT_EQ(dirty, std::vector<fw::Rect>{window.Bounds()});
     for (std::int32_t y = 0; y < 3; ++y)
         for (std::int32_t x = 0; x < 37; ++x) {
             ASSERT_EQ(plain.Pixel(x, y), c.want) << x << "," << y;
-            ASSERT_EQ(tracked.Pixel(x, y), c.want) << x << "," << y;
+            ASSERT_EQ(canvas.GetSurface().Pixel(x, y), c.want) << x << "," << y;
         }
 }
 
@@ -174,120 +177,302 @@ TEST(Surface, SourceRectangleIsClippedToTheSource) {
     EXPECT_EQ(dst.Pixel(6, 6), 0xFFFFFFu);
 }
 
-TEST(Canvas, RecordsOnlyWhatChangedOnAFormCanvas) {
+TEST(Canvas, RecordsWhatItWroteOnAFormCanvasOnly) {
     fw::Surface s(100, 50);
     std::vector<fw::Rect> dirty;
     fw::Canvas c(s, &dirty);
     c.Brush.Color = 0x00FF00;
     c.FillRect({-10, -10, 5, 5});
-    c.Brush.Color = 0x000000;
-    c.FillRect({20, 20, 30, 30}); // black on black changes nothing
     fw::Bitmap b;
     b.GetSurface() = fw::Surface(20, 20, 0x000000);
     b.GetSurface().SetPixel(3, 4, 0xFFFFFF);
     c.CopyMode = fw::SRCINVERT;
-    c.CopyRect({90, 40, 110, 60}, b.Canvas(), {0, 0, 20, 20}); // only one pixel differs
-    c.CopyMode = fw::SRCAND;
-    c.CopyRect({0, 10, 20, 30}, b.Canvas(), {0, 0, 20, 20}); // AND onto black changes nothing
-    ASSERT_EQ(dirty.size(), 2u);
-    EXPECT_EQ(dirty[0], (fw::Rect{0, 0, 5, 5}));
-    EXPECT_TRUE(fw::Intersects(dirty[1], {93, 44, 94, 45}));
-    EXPECT_EQ(dirty[1].Top, 44);
-    EXPECT_EQ(dirty[1].Bottom, 45);
-    EXPECT_EQ(s.Pixel(4, 4), 0x00FF00u);
-    EXPECT_EQ(s.Pixel(93, 44), 0xFFFFFFu);
+    c.CopyRect({90, 40, 110, 60}, b.Canvas(), {0, 0, 20, 20});
+    EXPECT_EQ(dirty, (std::vector<fw::Rect>{{0, 0, 5, 5}, {90, 40, 100, 50}}));
+    EXPECT_EQ(c.GetSurface().Pixel(4, 4), 0x00FF00u);
+    EXPECT_EQ(c.GetSurface().Pixel(93, 44), 0xFFFFFFu);
+    // A bitmap's canvas draws the same and records nothing.
+    b.Canvas().Brush.Color = 0x123456;
+    b.Canvas().FillRect({0, 0, 2, 2});
+    EXPECT_EQ(b.GetSurface().Pixel(1, 1), 0x123456u);
+    EXPECT_EQ(dirty.size(), 2u);
 }
 
-TEST(Canvas, RepeatsNothingButRedrawsWhatWasWrittenOver) {
-    fw::Surface s(60, 40);
-    std::vector<fw::Rect> dirty;
-    fw::Canvas c(s, &dirty);
-    fw::Bitmap b;
-    b.GetSurface() = fw::Surface(20, 10, 0x3366CC);
-    b.GetSurface().SetPixel(5, 5, 0xFFFFFF);
-    const fw::Rect to{30, 20, 50, 30};
-    const auto copy = [&] {
+// A window's canvas with a picture it copies again and again, as the saver's
+// photograph: what each copy writes and records.
+class RepeatedCopy : public testing::Test {
+protected:
+    RepeatedCopy() {
+        b.GetSurface() = fw::Surface(20, 10, 0x3366CC);
+        b.GetSurface().SetPixel(5, 5, 0xFFFFFF);
+    }
+    // The rectangles the copy recorded.
+    std::vector<fw::Rect> Copy() {
         dirty.clear();
         c.CopyMode = fw::SRCCOPY;
         c.CopyRect(to, b.Canvas(), {0, 0, 20, 10});
-        return !dirty.empty();
-    };
-    EXPECT_TRUE(copy());
-    EXPECT_FALSE(copy()); // the same pixels again: nothing to do
-    c.Brush.Color = 0x000000;
-    c.FillRect({0, 0, 30, 20}); // beside it: still nothing to do
-    EXPECT_FALSE(copy());
-    c.CopyMode = fw::SRCINVERT;
-    c.CopyRect({45, 25, 65, 35}, b.Canvas(), {0, 0, 20, 10}); // across it
-    EXPECT_NE(s.Pixel(46, 26), 0x3366CCu);
-    EXPECT_TRUE(copy());
-    EXPECT_EQ(s.Pixel(46, 26), 0x3366CCu);
-    s.SetPixel(31, 21, 0x123456); // written behind the canvas's back
-    EXPECT_TRUE(copy());
-    EXPECT_EQ(s.Pixel(31, 21), 0x3366CCu);
-    b.GetSurface().SetPixel(5, 5, 0x00FF00); // the source changed
-    EXPECT_TRUE(copy());
-    EXPECT_EQ(s.Pixel(35, 25), 0x00FF00u);
-    // Fills are known the same way, each for its own colour.
-    dirty.clear();
-    c.Brush.Color = 0x112233;
-    c.FillRect(to);
-    EXPECT_FALSE(dirty.empty());
-    dirty.clear();
-    c.FillRect(to);
-    EXPECT_TRUE(dirty.empty());
-    EXPECT_TRUE(copy());
-    EXPECT_EQ(s.Pixel(31, 21), 0x3366CCu);
+        return dirty;
+    }
+    void Fill(const fw::Rect& r, fw::Color color) {
+        c.Brush.Color = color;
+        c.FillRect(r);
+    }
+    // The window's pixels as anyone who asks the canvas sees them.
+    std::uint32_t Pixel(std::int32_t x, std::int32_t y) { return c.GetSurface().Pixel(x, y); }
+
+    fw::Surface s{60, 40};
+    std::vector<fw::Rect> dirty;
+    fw::Canvas c{s, &dirty};
+    fw::Bitmap b;
+    const fw::Rect to{30, 20, 50, 30};
+    const std::vector<fw::Rect> none;
+};
+
+TEST_F(RepeatedCopy, IsSkippedWhileNothingWritesOverIt) {
+    EXPECT_EQ(Copy(), std::vector<fw::Rect>{to});
+    EXPECT_EQ(Copy(), none);
+    Fill({0, 0, 30, 20}, 0x000000); // beside it
+    EXPECT_EQ(Copy(), none);
+    EXPECT_EQ(Pixel(35, 25), 0xFFFFFFu);
 }
 
-class ChangeTracking : public testing::TestWithParam<Operation> {};
+TEST_F(RepeatedCopy, RedoesOnlyWhatWasWrittenOver) {
+    Copy();
+    Fill({45, 25, 65, 35}, 0x000000); // across its corner
+    c.CopyMode = fw::SRCINVERT;
+    c.CopyRect({25, 15, 35, 22}, b.Canvas(), {0, 0, 10, 7}); // and across another
+    EXPECT_EQ(Copy(), (std::vector<fw::Rect>{{45, 25, 50, 30}, {30, 20, 35, 22}}));
+    for (std::int32_t y = to.Top; y < to.Bottom; ++y)
+        for (std::int32_t x = to.Left; x < to.Right; ++x)
+            ASSERT_EQ(Pixel(x, y), b.GetSurface().Pixel(x - to.Left, y - to.Top)) << x << "," << y;
+    EXPECT_EQ(Copy(), none);
+}
 
-TEST_P(ChangeTracking, WritesWhatAPlainCopyWritesAndFramesEveryChange) {
-    // Random-looking pictures with flat stretches, so that some rows change and some do not.
-    std::uint32_t seed = 12345;
-    const auto next = [&] {
-        seed = seed * 1103515245 + 12345;
-        return seed >> 8;
-    };
-    for (int trial = 0; trial < 40; ++trial) {
-        fw::Surface src(37, 23), before(50, 30);
-        for (std::int32_t y = 0; y < 23; ++y)
-            for (std::int32_t x = 0; x < 37; ++x)
-                src.SetPixel(x, y, (next() % 4 == 0) ? next() & 0xFFFFFF : 0);
-        for (std::int32_t y = 0; y < 30; ++y)
-            for (std::int32_t x = 0; x < 50; ++x)
-                before.SetPixel(x, y, (next() % 3 == 0) ? next() & 0xFFFFFF : 0);
-        const std::int32_t left = static_cast<std::int32_t>(next() % 60) - 20;
-        const std::int32_t top = static_cast<std::int32_t>(next() % 40) - 15;
-        fw::Surface plain = before, tracked = before;
-        const fw::CopyMode mode = GetParam().mode;
-        fw::CopySurface(plain, left, top, src, src.Bounds(), mode);
-        const fw::Rect changed = fw::CopyChanged(tracked, left, top, src, src.Bounds(), mode);
-        for (std::int32_t y = 0; y < 30; ++y)
-            for (std::int32_t x = 0; x < 50; ++x) {
-                ASSERT_EQ(tracked.Pixel(x, y), plain.Pixel(x, y)) << trial << ": " << x << "," << y;
-                if (plain.Pixel(x, y) != before.Pixel(x, y)) {
-                    ASSERT_TRUE(fw::Intersects(changed, {x, y, x + 1, y + 1}))
-                        << trial << ": " << x << "," << y;
-                }
+TEST_F(RepeatedCopy, RedoesAllAfterAWriteItWasNotTold) {
+    Copy();
+    c.GetSurface().SetPixel(31, 21, 0x123456);
+    EXPECT_EQ(Copy(), std::vector<fw::Rect>{to});
+    EXPECT_EQ(Pixel(31, 21), 0x3366CCu);
+}
+
+TEST_F(RepeatedCopy, RedoesAllWhenTheSourceChanged) {
+    Copy();
+    b.GetSurface().SetPixel(5, 5, 0x00FF00);
+    EXPECT_EQ(Copy(), std::vector<fw::Rect>{to});
+    EXPECT_EQ(Pixel(35, 25), 0x00FF00u);
+}
+
+TEST_F(RepeatedCopy, RedoesWhatThePaintCycleWroteOver) {
+    Copy();
+    c.BeforeWrite();
+    fw::FillSurface(s, {40, 0, 45, 22}, 0xFFFF00);
+    c.AfterWrite({40, 0, 45, 22});
+    EXPECT_EQ(Copy(), (std::vector<fw::Rect>{{40, 20, 45, 22}}));
+    EXPECT_EQ(Pixel(42, 21), 0x3366CCu);
+}
+
+TEST_F(RepeatedCopy, FillsAreKnownEachForItsOwnColour) {
+    dirty.clear();
+    Fill(to, 0x112233);
+    EXPECT_EQ(dirty, std::vector<fw::Rect>{to});
+    dirty.clear();
+    Fill(to, 0x112233);
+    EXPECT_EQ(dirty, none);
+    Fill(to, 0x445566);
+    EXPECT_EQ(Pixel(31, 21), 0x445566u);
+    EXPECT_EQ(Copy(), std::vector<fw::Rect>{to});
+    dirty.clear();
+    Fill(to, 0x112233); // the copy wrote over all of the first fill
+    EXPECT_EQ(dirty, std::vector<fw::Rect>{to});
+    EXPECT_EQ(Pixel(35, 25), 0x112233u);
+}
+
+TEST_F(RepeatedCopy, ManyWritesOverItRedoNoLessThanTheyCovered) {
+    Copy();
+    for (std::int32_t i = 0; i < 7; ++i)
+        Fill({30 + 3 * i, 20 + i, 31 + 3 * i, 21 + i}, 0x000000);
+    Copy();
+    for (std::int32_t y = to.Top; y < to.Bottom; ++y)
+        for (std::int32_t x = to.Left; x < to.Right; ++x)
+            ASSERT_EQ(Pixel(x, y), b.GetSurface().Pixel(x - to.Left, y - to.Top)) << x << "," << y;
+}
+
+// --- A window's canvas against plain drawing ------------------------------------
+
+// A window's canvas and a plain surface given the same drawing, and what the
+// window would show: the window's surface where the canvas recorded writes.
+// After every step the three must be alike, pixel for pixel: the canvas draws
+// what plain drawing does, and records every pixel it changed.
+class Drawing {
+public:
+    explicit Drawing(fw::Size size)
+        : window_(size.Width, size.Height), plain_(size.Width, size.Height),
+          shown_(size.Width, size.Height), canvas_(window_, &dirty_) {}
+
+    void Fill(const fw::Rect& r, fw::Color color) {
+        canvas_.Brush.Color = color;
+        canvas_.FillRect(r);
+        fw::FillSurface(plain_, r, color);
+    }
+    void Copy(const fw::Rect& to, fw::Bitmap& src, const fw::Rect& from, fw::CopyMode mode) {
+        canvas_.CopyMode = mode;
+        canvas_.CopyRect(to, src.Canvas(), from);
+        const std::int32_t w = std::min(to.Width(), from.Width());
+        const std::int32_t h = std::min(to.Height(), from.Height());
+        if (w > 0 && h > 0)
+            fw::CopySurface(plain_, to.Left, to.Top, src.GetSurface(),
+                            fw::Bounds(from.Left, from.Top, w, h), mode);
+    }
+    // What the paint cycle does: writes it tells the canvas of.
+    void Paint(const fw::Rect& r, fw::Color color) {
+        canvas_.BeforeWrite();
+        fw::FillSurface(window_, r, color);
+        canvas_.AfterWrite(fw::Intersect(r, window_.Bounds()));
+        dirty_.push_back(fw::Intersect(r, window_.Bounds()));
+        fw::FillSurface(plain_, r, color);
+    }
+    // A write the canvas is not told of, and which is put on the screen at once.
+    void WriteBehind(fw::Point at, fw::Color color) {
+        canvas_.GetSurface().SetPixel(at.X, at.Y, color);
+        plain_.SetPixel(at.X, at.Y, color);
+        dirty_.push_back(fw::Bounds(at.X, at.Y, 1, 1));
+    }
+    // Puts what the canvas recorded on the "screen" and compares.
+    void Present(const std::string& step) {
+        const fw::Surface& window = canvas_.GetSurface();
+        for (const fw::Rect& r : dirty_) {
+            const fw::Rect area = fw::Intersect(r, window.Bounds());
+            if (!area.Empty())
+                fw::CopySurface(shown_, area.Left, area.Top, window, area, fw::SRCCOPY);
+        }
+        dirty_.clear();
+        for (std::int32_t y = 0; y < plain_.Height(); ++y)
+            for (std::int32_t x = 0; x < plain_.Width(); ++x) {
+                ASSERT_EQ(window.Pixel(x, y), plain_.Pixel(x, y))
+                    << "drawn wrong at " << x << "," << y << " after " << step;
+                ASSERT_EQ(shown_.Pixel(x, y), plain_.Pixel(x, y))
+                    << "not presented at " << x << "," << y << " after " << step;
             }
+    }
+
+private:
+    fw::Surface window_, plain_, shown_;
+    std::vector<fw::Rect> dirty_;
+    fw::Canvas canvas_;
+};
+
+// Pictures with flat stretches and scattered colours.
+void Scatter(fw::Surface& s, std::mt19937& random) {
+    for (std::int32_t y = 0; y < s.Height(); ++y)
+        for (std::int32_t x = 0; x < s.Width(); ++x)
+            s.SetPixel(x, y, random() % 3 == 0 ? random() & 0xFFFFFF : 0);
+}
+
+// How often each kind of step comes in a random sequence.
+struct Mix {
+    const char* name;
+    int fills, plainCopies, ropCopies, paints, writesBehind, sourceChanges;
+};
+void PrintTo(const Mix& m, std::ostream* os) {
+    *os << m.name;
+}
+
+class CanvasAgainstPlainDrawing : public testing::TestWithParam<Mix> {};
+
+TEST_P(CanvasAgainstPlainDrawing, UnderRandomSequences) {
+    const Mix& mix = GetParam();
+    std::mt19937 random(20240611);
+    const auto below = [&](int n) { return static_cast<std::int32_t>(random() % n); };
+    const fw::Size size{48, 36};
+    fw::Bitmap sources[2];
+    sources[0].GetSurface() = fw::Surface(16, 10);
+    sources[1].GetSurface() = fw::Surface(30, 20);
+    for (auto& b : sources)
+        Scatter(b.GetSurface(), random);
+    // A few places, so that the same fill or copy comes again often, some of
+    // them reaching past the edges.
+    const fw::Rect places[] = {{4, 4, 20, 14},  {10, 8, 40, 28}, {-5, 30, 11, 40},
+                               {40, -3, 56, 7}, {0, 0, 48, 36},  {22, 20, 38, 30}};
+    const fw::Color colours[] = {0x000000, 0xFFFFFF, 0x3366CC};
+    const std::vector<Operation> ops = Operations();
+    const int total = mix.fills + mix.plainCopies + mix.ropCopies + mix.paints + mix.writesBehind +
+                      mix.sourceChanges;
+    for (int round = 0; round < 20; ++round) {
+        Drawing d(size);
+        for (int step = 0; step < 60; ++step) {
+            const std::string name = std::to_string(round) + "." + std::to_string(step);
+            const fw::Rect place = places[below(std::size(places))];
+            fw::Bitmap& src = sources[below(2)];
+            const fw::Rect from = fw::Bounds(below(3), below(3), place.Width(), place.Height());
+            int kind = below(total);
+            if ((kind -= mix.fills) < 0) {
+                d.Fill(place, colours[below(std::size(colours))]);
+            } else if ((kind -= mix.plainCopies) < 0) {
+                d.Copy(place, src, from, fw::SRCCOPY);
+            } else if ((kind -= mix.ropCopies) < 0) {
+                d.Copy(fw::Bounds(below(50) - 8, below(40) - 8, 16, 10), src, from,
+                       ops[below(ops.size())].mode);
+            } else if ((kind -= mix.paints) < 0) {
+                d.Paint(fw::Bounds(below(48), below(36), 1 + below(12), 1 + below(8)),
+                        colours[below(std::size(colours))]);
+            } else if ((kind -= mix.writesBehind) < 0) {
+                // Inside one of the places, where the canvas may think it knows what is there.
+                const fw::Rect inside = fw::Intersect(place, fw::Bounds(0, 0, 48, 36));
+                d.WriteBehind(
+                    {inside.Left + below(inside.Width()), inside.Top + below(inside.Height())},
+                    random() & 0xFFFFFF);
+            } else {
+                src.GetSurface().SetPixel(below(src.Width()), below(src.Height()),
+                                          random() & 0xFFFFFF);
+            }
+            // Several steps between two presentations now and then, as a tick has.
+            if (below(3) == 0 || step == 59) d.Present(name);
+            if (HasFatalFailure()) return;
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ChangeTracking, testing::ValuesIn(Operations()),
+INSTANTIATE_TEST_SUITE_P(Mixes, CanvasAgainstPlainDrawing,
+                         testing::Values(Mix{"FillsAndPlainCopies", 1, 1, 0, 0, 0, 0},
+                                         Mix{"WithRasterOperations", 2, 2, 2, 0, 0, 0},
+                                         Mix{"WithThePaintCycle", 2, 3, 1, 2, 0, 0},
+                                         Mix{"WithWritesBehindItsBack", 2, 3, 1, 1, 1, 0},
+                                         Mix{"WithChangingSources", 2, 3, 1, 1, 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ChangeTracking, FillFramesOnlyWhatItChanged) {
-    fw::Surface s(40, 40);
-    s.SetPixel(30, 7, 0x123456);
-    s.SetPixel(2, 33, 0x123456);
-    const fw::Rect changed = fw::FillChanged(s, {0, 0, 40, 40}, 0);
-    EXPECT_EQ(changed.Top, 7);
-    EXPECT_EQ(changed.Bottom, 34);
-    EXPECT_TRUE(fw::Intersects(changed, {30, 7, 31, 8}));
-    EXPECT_TRUE(fw::Intersects(changed, {2, 33, 3, 34}));
-    EXPECT_EQ(s.Pixel(30, 7), 0u);
-    EXPECT_TRUE(fw::FillChanged(s, {0, 0, 40, 40}, 0).Empty()); // already black: nothing to present
+// The saver's own drawing, shrunk: a logo bouncing across a picture that is
+// copied, or blacked out, every tick, under each raster operation in turn,
+// with a caption repainted across them now and then.
+TEST(CanvasAgainstPlainDrawing, BouncingLogoOverAPicture) {
+    std::mt19937 random(7);
+    fw::Bitmap logo, picture;
+    logo.GetSurface() = fw::Surface(23, 7);
+    picture.GetSurface() = fw::Surface(31, 12);
+    Scatter(logo.GetSurface(), random);
+    Scatter(picture.GetSurface(), random);
+    const fw::Size screen{64, 48};
+    const fw::Rect place = fw::Bounds(16, 18, 31, 12);
+    const fw::CopyMode modes[] = {fw::SRCINVERT, fw::SRCAND, fw::NOTSRCERASE, fw::SRCCOPY};
+    Drawing d(screen);
+    fw::Point at{0, 0}, step{3, 2};
+    for (int tick = 0; tick < 600; ++tick) {
+        const bool pictureOn = tick / 50 % 2 == 0;
+        d.Fill(fw::Bounds(at.X, at.Y, 23, 7), 0x000000);
+        at = {at.X + step.X, at.Y + step.Y};
+        if (pictureOn)
+            d.Copy(place, picture, picture.GetSurface().Bounds(), fw::SRCCOPY);
+        else
+            d.Fill(place, 0x000000);
+        d.Copy(fw::Bounds(at.X, at.Y, 23, 7), logo, logo.GetSurface().Bounds(),
+               pictureOn ? modes[tick / 100 % 4] : fw::SRCCOPY);
+        if (at.X + 23 >= screen.Width) step.X = -2;
+        if (at.X <= 0) step.X = 3;
+        if (at.Y + 7 >= screen.Height) step.Y = -1;
+        if (at.Y <= 0) step.Y = 2;
+        if (tick % 40 == 0) d.Paint(fw::Bounds(tick % 50, tick % 37, 14, 6), 0xFFFFFF);
+        d.Present("tick " + std::to_string(tick));
+        if (HasFatalFailure()) return;
+    }
 }
 
 // --- Bitmaps --------------------------------------------------------------------

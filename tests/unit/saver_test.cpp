@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -362,6 +363,27 @@ TEST_F(Saver, CostOfATickDoesNotGrowWithTheScreen) {
     }
     EXPECT_EQ(presented[0], presented[1]);
     EXPECT_LT(presented[0], 4u * 700 * 180);
+}
+
+// Every pixel the saver draws reaches the screen, the logo crossing the
+// picture, the caption repainted over both and the picture switched off.
+TEST_F(Saver, TheScreenShowsWhatWasDrawnAfterEveryTick) {
+    Start({1024, 768});
+    const fw::HeadlessWindow& window = *app->backend.windows.front();
+    int crossings = 0;
+    for (int tick = 0; tick < 12 * 40; ++tick) {
+        Loop().Advance(25);
+        crossings += fw::Intersects(fw::Bounds(SaverState.LogoLeft, SaverState.LogoTop, 693, 106),
+                                    PictureRect());
+        for (std::int32_t y = 0; y < 768; ++y) {
+            if (std::equal(Screen().Row(y), Screen().Row(y) + 1024, window.shown.Row(y))) continue;
+            for (std::int32_t x = 0; x < 1024; ++x)
+                ASSERT_EQ(window.shown.Pixel(x, y), Screen().Pixel(x, y))
+                    << "tick " << tick << " at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(crossings, 100);
+    EXPECT_FALSE(SaverState.PictureOn);
 }
 
 // --- Timer2 and Timer3 -------------------------------------------------------------

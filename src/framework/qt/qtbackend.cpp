@@ -20,6 +20,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
 
 namespace fw::qt {
@@ -77,8 +78,15 @@ QtBackend::QtBackend(const char* programName)
     RegisterExtraFonts();
     if (wakeup_.Descriptor() >= 0) {
         wake_ = std::make_unique<QSocketNotifier>(wakeup_.Descriptor(), QSocketNotifier::Read);
-        QObject::connect(wake_.get(), &QSocketNotifier::activated,
-                         [this] { wakeup_.Acknowledge(); });
+        QObject::connect(wake_.get(), &QSocketNotifier::activated, [this] {
+            // Inside our own wait the wake-up is left on the descriptor: the
+            // loop's next wait re-arms it, which takes it off too, and saves a
+            // call into the kernel a tick. Anywhere else (a message box's own
+            // loop) nobody re-arms it soon: it is taken off, or that loop would
+            // find it again and again.
+            if (!waiting_ || QThread::currentThread()->loopLevel() != waitLevel_)
+                wakeup_.Acknowledge();
+        });
     }
     if (terminationFd_ >= 0) {
         signals_ = std::make_unique<QSocketNotifier>(terminationFd_, QSocketNotifier::Read);
@@ -151,12 +159,18 @@ std::unique_ptr<NativeWindow> QtBackend::CreateNativeWindow(Form& form, MessageL
 
 void QtBackend::Wait(MessageLoop& loop, std::optional<Micros> deadline) {
     const Micros now = loop.Now();
+    waiting_ = true;
+    waitLevel_ = QThread::currentThread()->loopLevel();
     if (deadline && *deadline <= now) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        return;
+    } else {
+        if (deadline)
+            wakeup_.At(*deadline);
+        else
+            wakeup_.Cancel(); // else a wake-up left on it would end every wait at once
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    if (deadline) wakeup_.At(*deadline);
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    waiting_ = false;
 }
 
 void QtBackend::SetTerminationHandler(std::function<void()> handler) {

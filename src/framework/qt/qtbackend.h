@@ -45,6 +45,8 @@ private:
     platform::PreciseWakeup wakeup_;
     std::unique_ptr<QSocketNotifier> wake_;
     std::unique_ptr<QSocketNotifier> signals_;
+    bool waiting_ = false; // inside Wait, at the Qt loop level waitLevel_
+    int waitLevel_ = 0;
     std::function<void()> terminate_;
     int terminationFd_ = -1;
     bool cursorHidden_ = false;
