@@ -202,31 +202,30 @@ FW_VECTOR_CLONES Rect CopySurface(Surface& dst, std::int32_t dstLeft, std::int32
     return p.to;
 }
 
-FW_VECTOR_CLONES void CopyRow(CopyMode mode, std::uint32_t* __restrict d,
-                              const std::uint32_t* __restrict s, std::int32_t n) {
+// One row of an operation; under(d, x) is the destination pixel it reads.
+template <class Under>
+inline void OperateRow(CopyMode mode, std::uint32_t* __restrict d,
+                       const std::uint32_t* __restrict s, std::int32_t n, Under under) {
     WithRop(mode, [&](auto op) {
         using Op = decltype(op);
         if constexpr (kIsCopy<Op>) {
             std::memcpy(d, s, sizeof(std::uint32_t) * static_cast<std::size_t>(n));
         } else {
             for (std::int32_t x = 0; x < n; ++x)
-                d[x] = Op::Apply(s[x], d[x]);
+                d[x] = Op::Apply(s[x], under(d, x));
         }
     });
+}
+
+FW_VECTOR_CLONES void CopyRow(CopyMode mode, std::uint32_t* __restrict d,
+                              const std::uint32_t* __restrict s, std::int32_t n) {
+    OperateRow(mode, d, s, n, [](const std::uint32_t* row, std::int32_t x) { return row[x]; });
 }
 
 FW_VECTOR_CLONES void CopyRowOnto(CopyMode mode, std::uint32_t* __restrict d,
                                   const std::uint32_t* __restrict s, std::int32_t n, Color under) {
     const std::uint32_t u = under & kRgb;
-    WithRop(mode, [&](auto op) {
-        using Op = decltype(op);
-        if constexpr (kIsCopy<Op>) {
-            std::memcpy(d, s, sizeof(std::uint32_t) * static_cast<std::size_t>(n));
-        } else {
-            for (std::int32_t x = 0; x < n; ++x)
-                d[x] = Op::Apply(s[x], u);
-        }
-    });
+    OperateRow(mode, d, s, n, [u](const std::uint32_t*, std::int32_t) { return u; });
 }
 
 } // namespace fw
