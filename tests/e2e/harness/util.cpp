@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,18 @@ std::ostream& operator<<(std::ostream& out, const Size& s) {
 
 std::ostream& operator<<(std::ostream& out, const Rect& r) {
     return out << r.width << 'x' << r.height << '+' << r.x << '+' << r.y;
+}
+
+int longestWhiteRun(const std::vector<std::uint32_t>& pixels, int width, int height) {
+    int best = 0;
+    for (int y = 0; y < height; ++y) {
+        int run = 0;
+        for (int x = 0; x < width; ++x) {
+            run = pixels[static_cast<std::size_t>(y) * width + x] == 0xFFFFFF ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+    }
+    return best;
 }
 
 void savePng(const std::filesystem::path& path, int width, int height,

@@ -76,7 +76,7 @@ struct HostedRun {
             const std::vector<std::uint32_t> row(px.begin() + static_cast<std::ptrdiff_t>(y) * w,
                                                  px.begin() +
                                                      static_cast<std::ptrdiff_t>(y + 1) * w);
-            if (LongestWhiteRun(row, w, 1) >= wanted) return y;
+            if (longestWhiteRun(row, w, 1) >= wanted) return y;
         }
         return -1;
     }
@@ -117,7 +117,7 @@ TEST_P(HostedSaver, IsAChildAtTheHostsOriginWithItsSizeAndDrawsThere) {
         },
         10s))
         << photo.grey << " grey and " << photo.red << " red of " << photo.total;
-    EXPECT_TRUE(d.waitFor([&] { return LongestWhiteRun(r.Grab(), c.width, c.height) >= 690; }, 5s));
+    EXPECT_TRUE(d.waitFor([&] { return longestWhiteRun(r.Grab(), c.width, c.height) >= 690; }, 5s));
     r.run.SaveScreen(std::string("hosted-") + c.name);
 
     // The host keeps the pointer as it is, and nobody holds the keyboard or the pointer.
@@ -288,7 +288,7 @@ TEST(HostedSaverSettings, ThatCannotBeWrittenShowNoBoxAndAreNotWritten) {
     const bool drawing = d.waitFor(
         [&] {
             const auto px = d.grab(kHostX, kHostY, 800, 600);
-            return LongestWhiteRun(px, 800, 600) >= 690;
+            return longestWhiteRun(px, 800, 600) >= 690;
         },
         20s);
     EXPECT_TRUE(drawing) << run.Program().readStderr();

@@ -74,7 +74,7 @@ TEST_P(SaverScreen, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
         EXPECT_EQ(screen[static_cast<std::size_t>(top + 170) * w + left - 2], 0u);
     }
     // The logo's white frame: a run of white as wide as the logo.
-    EXPECT_GE(LongestWhiteRun(screen, w, h), 690);
+    EXPECT_GE(longestWhiteRun(screen, w, h), 690);
     EXPECT_TRUE(saver.Running(0ms));
 }
 

@@ -42,7 +42,7 @@ TEST_P(ScaledDesktop, SaverCoversTheScreenWithThePictureInTheMiddleAtItsOwnSize)
     int white = 0;
     EXPECT_TRUE(d.waitFor(
         [&] {
-            white = LongestWhiteRun(d.grabScreen(), 1024, 768);
+            white = longestWhiteRun(d.grabScreen(), 1024, 768);
             return white >= 690 && white <= 700;
         },
         5s))

@@ -76,18 +76,6 @@ void ProgramRun::RunTool(const std::string& program, const std::vector<std::stri
     EXPECT_EQ(status, e2e::ExitStatus::exitCode(0)) << program << ": " << p.readStderr();
 }
 
-int LongestWhiteRun(const std::vector<std::uint32_t>& px, int w, int h) {
-    int best = 0;
-    for (int y = 0; y < h; ++y) {
-        int run = 0;
-        for (int x = 0; x < w; ++x) {
-            run = px[static_cast<std::size_t>(y) * w + x] == 0xFFFFFF ? run + 1 : 0;
-            best = std::max(best, run);
-        }
-    }
-    return best;
-}
-
 PhotoCount CountPhoto(const std::vector<std::uint32_t>& px, int w, int h, int left, int top) {
     PhotoCount n;
     for (int y = std::max(top, 0); y < std::min(top + 173, h); ++y)
@@ -133,8 +121,8 @@ bool PictureShowsAt(e2e::Display& d, int left, int top, std::string& seen) {
             const auto px = d.grab(left - 2, top, w, h);
             const PhotoCount n = CountPhoto(px, w, h, 2, 0);
             const std::uint32_t beside = px[static_cast<std::size_t>(h - 3) * w];
-            seen = std::to_string(n.grey) + " grey, " + std::to_string(n.red) +
-                   " red, beside it " + std::to_string(beside);
+            seen = std::to_string(n.grey) + " grey, " + std::to_string(n.red) + " red, beside it " +
+                   std::to_string(beside);
             return n.Shows() && beside == 0;
         },
         10s);

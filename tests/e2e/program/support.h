@@ -51,9 +51,8 @@ private:
     std::unique_ptr<e2e::Process> program_;
 };
 
-// The longest run of pure white pixels along any row of a width x height grab:
-// the logo's white frame makes one as wide as the logo where it is whole.
-int LongestWhiteRun(const std::vector<std::uint32_t>& pixels, int width, int height);
+// The logo's white frame makes a run of white as wide as the logo where it is whole.
+using e2e::longestWhiteRun;
 
 // The pixels of a width x height grab that the band's photograph (691 x 173,
 // its top-left corner at left, top) would cover, by colour: the photograph is

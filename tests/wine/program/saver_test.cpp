@@ -33,19 +33,6 @@ protected:
     e2e::WindowId window_ = 0;
 };
 
-// The longest run of pure white pixels along any of the rows.
-int LongestWhiteRun(const std::vector<std::uint32_t>& px, int w, int h) {
-    int best = 0;
-    for (int y = 0; y < h; ++y) {
-        int run = 0;
-        for (int x = 0; x < w; ++x) {
-            run = px[static_cast<std::size_t>(y) * w + x] == 0xFFFFFF ? run + 1 : 0;
-            best = std::max(best, run);
-        }
-    }
-    return best;
-}
-
 // White pixels outside the logo (found by its white frame) and the picture: the band's
 // name, drawn in white wherever it jumped to.
 int WhiteOutsideLogoAndPicture(const std::vector<std::uint32_t>& px, int w, int h,
@@ -101,7 +88,7 @@ TEST_F(Saver, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
     EXPECT_TRUE(shown) << grey << " grey and " << red << " red of " << total;
     EXPECT_EQ(screen[static_cast<std::size_t>(top + 170) * w + left - 2], 0u); // black beside
     // The logo's white frame: a run of white as wide as the logo.
-    EXPECT_GE(LongestWhiteRun(screen, w, h), 690);
+    EXPECT_GE(e2e::longestWhiteRun(screen, w, h), 690);
     // The band's name jumps to a new place every second, where nothing covers it.
     const e2e::Rect picture{left, top, 691, 173};
     EXPECT_TRUE(d.waitFor(

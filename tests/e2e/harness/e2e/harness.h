@@ -251,6 +251,9 @@ private:
     std::string name_;
 };
 
+// The longest run of pure white pixels along any row of width x height pixels.
+int longestWhiteRun(const std::vector<std::uint32_t>& pixels, int width, int height);
+
 // Saves 0x00RRGGBB pixels as a PNG; throws std::runtime_error on failure.
 void savePng(const std::filesystem::path& path, int width, int height,
              const std::vector<std::uint32_t>& pixels);
