@@ -5,6 +5,10 @@
 #include <X11/keysym.h>
 
 #include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -13,6 +17,15 @@ using namespace bm_e2e;
 constexpr const char* kSettings =
     "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
     "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+
+// The settings above with the first place of each text changed, in order.
+std::string
+SettingsWith(std::initializer_list<std::pair<std::string_view, std::string_view>> changes) {
+    std::string text = kSettings;
+    for (const auto& [from, to] : changes)
+        text.replace(text.find(from), from.size(), to);
+    return text;
+}
 
 // The settings dialog on an 800 x 600 screen, its window found.
 struct DialogRun {
@@ -82,9 +95,7 @@ TEST(SettingsDialog, TypingAndOkWritesTheFileAndEnds) {
     d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
     d.Click(kOkX, kButtonY);
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    std::string want = kSettings;
-    want.replace(want.find("Speed=25"), 8, "Speed=500");
-    EXPECT_EQ(d.run.ReadSettings(), want);
+    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"Speed=25", "Speed=500"}}));
 }
 
 TEST(SettingsDialog, OutOfRangeIsLimitedWhenOkTakesTheFocus) {
@@ -118,10 +129,8 @@ TEST(SettingsDialog, SpinButtonsStepByTheFieldsIncrement) {
     d.Click(right, 110 + down); // picture speed 10 -> 9
     d.Click(kOkX, kButtonY);
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    std::string want = kSettings;
-    want.replace(want.find("Speed=25"), 8, "Speed=75");
-    want.replace(want.find("Speed=10000"), 11, "Speed=9000");
-    EXPECT_EQ(d.run.ReadSettings(), want);
+    EXPECT_EQ(d.run.ReadSettings(),
+              SettingsWith({{"Speed=25", "Speed=75"}, {"Speed=10000", "Speed=9000"}}));
 }
 
 TEST(SettingsDialog, CutAndPasteDoNothing) {
@@ -178,9 +187,7 @@ TEST(SettingsDialog, TabVisitsElevenStopsFromOkBackToOk) {
         x.keyTap(XK_Tab);
     x.keyTap(XK_space); // OK again
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    std::string want = kSettings;
-    want.replace(want.find("Track=1"), 7, "Track=0");
-    EXPECT_EQ(d.run.ReadSettings(), want);
+    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"Track=1", "Track=0"}}));
 }
 
 TEST(SettingsDialog, ShiftTabVisitsTheStopsBackwards) {
@@ -199,9 +206,7 @@ TEST(SettingsDialog, ShiftTabVisitsTheStopsBackwards) {
     x.keyUp(XK_Shift_L);
     x.keyTap(XK_space);
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    std::string want = kSettings;
-    want.replace(want.find("Speed=1000\n"), 11, "Speed=1025\n");
-    EXPECT_EQ(d.run.ReadSettings(), want);
+    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"Speed=1000\n", "Speed=1025\n"}}));
 }
 
 TEST(SettingsDialog, ClicksOnTheBackgroundALabelOrAGroupBoxLeaveTheFocusInTheField) {
@@ -219,10 +224,8 @@ TEST(SettingsDialog, ClicksOnTheBackgroundALabelOrAGroupBoxLeaveTheFocusInTheFie
     x.keyTap(XK_space);
     d.Click(kOkX, kButtonY);
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    std::string want = kSettings;
-    want.replace(want.find("Speed=25"), 8, "Speed=1000");
-    want.replace(want.find("Show=1\nSpeed=10000"), 6, "Show=0");
-    EXPECT_EQ(d.run.ReadSettings(), want);
+    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"Speed=25", "Speed=1000"},
+                                                  {"Show=1\nSpeed=10000", "Show=0\nSpeed=10000"}}));
 }
 
 TEST(SettingsDialog, CancelLeavesTheFileAsItWas) {
