@@ -34,7 +34,7 @@ int Mode(const std::string& path);
 // Runs body where file permissions count: as is for an ordinary user, and for
 // root in a child process that has become "nobody" (root may write anywhere).
 // The paths in owned are handed to that user first. Returns what body returns,
-// or "crashed" when the child did not finish. On Windows, where the read-only
+// or what InChild (child.h) says of a child that did not finish. On Windows, where the read-only
 // attribute binds every user, as is.
 std::string WithoutPrivileges(const std::function<std::string()>& body,
                               const std::initializer_list<std::string>& owned = {});
