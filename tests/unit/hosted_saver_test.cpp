@@ -6,6 +6,7 @@
 #include "framework/windowid.h"
 #include "saver/mainform.h"
 #include "saver/saverrandom.h"
+#include "saver_fixture.h"
 #include "settings/settings.h"
 #include "settingsfile/settingsfile.h"
 #include "testapp.h"
@@ -26,9 +27,7 @@ using testutil::TestApp;
 
 constexpr std::uint64_t kHost = 0x2A00003;
 
-constexpr const char* kDefaults =
-    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+using saver_test::kDefaults;
 
 // A settings file that differs from the defaults in every timer.
 constexpr const char* kOwn =
@@ -51,12 +50,7 @@ protected:
     void Start(fw::Size host, std::optional<std::string> ini = kDefaults) {
         Make({"/s"}, host);
         if (ini) testutil::WriteFile(SettingsFile(**app), *ini);
-        CaptureStartState(**app);
-        (*app)->SetTitle("Brindlemoor");
-        (*app)->CreateForm(Main);
-        ASSERT_NE(Main, nullptr);
-        Main->Show();
-        Loop().ProcessPending();
+        saver_test::ShowSaverForm(*app);
     }
     void Make(std::vector<std::string> args, fw::Size host) {
         SaverState = TSaverState{};

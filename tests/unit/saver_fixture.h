@@ -18,6 +18,16 @@ inline constexpr const char* kDefaults =
     "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
     "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
 
+// Creates and shows the saver's form as the start-up does it.
+inline void ShowSaverForm(testutil::TestApp& app) {
+    CaptureStartState(*app);
+    app->SetTitle("Brindlemoor");
+    app->CreateForm(Main);
+    ASSERT_NE(Main, nullptr);
+    Main->Show();
+    app->Loop().ProcessPending();
+}
+
 // The saver on a virtual screen, created and shown as the start-up does it.
 class Saver : public testing::Test {
 protected:
@@ -32,12 +42,7 @@ protected:
         if (ini) testutil::WriteFile(path(), *ini);
         app->backend.cursor = cursor;
         app->backend.screenOrigin = screenOrigin;
-        CaptureStartState(**app);
-        (*app)->SetTitle("Brindlemoor");
-        (*app)->CreateForm(Main);
-        ASSERT_NE(Main, nullptr);
-        Main->Show();
-        Loop().ProcessPending();
+        ShowSaverForm(*app);
     }
     fw::MessageLoop& Loop() { return (*app)->Loop(); }
     std::string path() { return SettingsFile(**app); }
