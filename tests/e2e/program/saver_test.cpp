@@ -73,8 +73,9 @@ TEST_P(SaverScreen, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
     if (left > 2) {
         EXPECT_EQ(screen[static_cast<std::size_t>(top + 170) * w + left - 2], 0u);
     }
-    // The logo's white frame: a run of white as wide as the logo.
-    EXPECT_GE(longestWhiteRun(screen, w, h), 690);
+    // The logo's white frame: a run of white as wide as the logo. The picture is
+    // drawn over the logo where they meet, so wait until the logo is clear of it.
+    EXPECT_TRUE(d.waitFor([&] { return longestWhiteRun(d.grabScreen(), w, h) >= 690; }, 10s));
     EXPECT_TRUE(saver.Running(0ms));
 }
 

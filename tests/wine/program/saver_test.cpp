@@ -87,8 +87,9 @@ TEST_F(Saver, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
         kReply);
     EXPECT_TRUE(shown) << grey << " grey and " << red << " red of " << total;
     EXPECT_EQ(screen[static_cast<std::size_t>(top + 170) * w + left - 2], 0u); // black beside
-    // The logo's white frame: a run of white as wide as the logo.
-    EXPECT_GE(e2e::longestWhiteRun(screen, w, h), 690);
+    // The logo's white frame: a run of white as wide as the logo. The picture is
+    // drawn over the logo where they meet, so wait until the logo is clear of it.
+    EXPECT_TRUE(d.waitFor([&] { return e2e::longestWhiteRun(d.grabScreen(), w, h) >= 690; }, 10s));
     // The band's name jumps to a new place every second, where nothing covers it.
     const e2e::Rect picture{left, top, 691, 173};
     EXPECT_TRUE(d.waitFor(
