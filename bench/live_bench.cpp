@@ -15,10 +15,10 @@
 // it each tick would cost more than the parts themselves here.
 
 #include "app/resources.h"
-#include "framework/application.h"
+#include "framework/forms/application.h"
 #include "framework/platform/commandline.h"
-#include "framework/platformbackend.h"
-#include "framework/timer.h"
+#include "framework/forms/platformbackend.h"
+#include "framework/forms/timer.h"
 #include "saver/mainform.h"
 
 #include <algorithm>

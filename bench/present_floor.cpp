@@ -72,7 +72,7 @@ Window MakeWindow(Display* d, int width, int height) {
 }
 
 // Short slices of time, as the saver's loop asks for them
-// (framework/platform/posix/wakeup.cpp), so that both are woken alike on a busy
+// (framework/platform/linux/wakeup.cpp), so that both are woken alike on a busy
 // machine and deliver their ticks alike.
 void AskForShortSlices() {
 #if defined(__linux__) && defined(SYS_sched_getattr) && defined(SYS_sched_setattr)

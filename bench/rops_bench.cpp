@@ -6,9 +6,9 @@
 //   rops_bench [copies-per-turn] [rounds]
 
 #include "app/resources.h"
-#include "framework/bitmap.h"
-#include "framework/picture.h"
-#include "framework/surface.h"
+#include "framework/graphics/bitmap.h"
+#include "framework/graphics/picture.h"
+#include "framework/graphics/surface.h"
 
 #include <algorithm>
 #include <chrono>

@@ -5,10 +5,9 @@
 
 #include "app/resources.h"
 #include "app/runmode.h"
-#include "framework/application.h"
-#include "framework/exceptions.h"
-#include "framework/platform/commandline.h"
-#include "framework/platformbackend.h"
+#include "framework/forms/application.h"
+#include "framework/core/exceptions.h"
+#include "framework/forms/platformbackend.h"
 #include "saver/mainform.h"
 
 #include <iostream>
@@ -17,7 +16,7 @@
 int main(int argc, char** argv) {
     // The framework's objects first, then what the saver records at start-up,
     // then the mode: in that order, whatever the mode.
-    fw::Arguments arguments = fw::platform::ProgramArguments(argc, argv);
+    fw::Arguments arguments = fw::Arguments::OfThisProcess(argc, argv);
     std::unique_ptr<fw::Backend> backend;
     try {
         backend = fw::CreatePlatformBackend(argc > 0 ? argv[0] : "brindlemoor");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/resources.h"
+#include "framework/files/resources.h"
 
 #include <span>
 

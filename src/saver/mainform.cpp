@@ -1,9 +1,9 @@
 #include "saver/mainform.h"
 
-#include "framework/application.h"
-#include "framework/image.h"
-#include "framework/label.h"
-#include "framework/timer.h"
+#include "framework/forms/application.h"
+#include "framework/forms/image.h"
+#include "framework/forms/label.h"
+#include "framework/forms/timer.h"
 #include "saver/saverrandom.h"
 #include "settingsfile/settingsfile.h"
 
@@ -100,7 +100,7 @@ void TMain::FormCreate(fw::Component*) {
 }
 
 void TMain::ReadSettings() {
-    const SettingsValues v = Hosted() ? LoadSettingsReadOnly(App()) : LoadSettings(App());
+    const SettingsValues v = Hosted() ? LoadSettingsReadOnly(App().ExeName()) : LoadSettings(App().ExeName());
     if (v.Track == 1) SaverState.TrackMouse = true;
     SaverState.MouseSensitivity = std::min(v.Sensitivity, 200);
     if (v.LogoShow == 1) SaverState.ShowLogo = true;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/form.h"
-#include "framework/surface.h"
+#include "framework/forms/form.h"
+#include "framework/graphics/surface.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
 #include "settings/settings.h"
 
-#include "framework/application.h"
-#include "framework/button.h"
-#include "framework/checkbox.h"
-#include "framework/groupbox.h"
-#include "framework/label.h"
-#include "framework/spinedit.h"
+#include "framework/forms/application.h"
+#include "framework/forms/button.h"
+#include "framework/forms/checkbox.h"
+#include "framework/forms/groupbox.h"
+#include "framework/forms/label.h"
+#include "framework/forms/spinedit.h"
 #include "settingsfile/settingsfile.h"
 
 TSets* Sets = nullptr;
@@ -112,7 +112,7 @@ TSets::TSets(fw::Application& app) : fw::Form(app, "Sets") {
 }
 
 void TSets::FormCreate(fw::Component*) {
-    ShowValues(LoadSettings(App()));
+    ShowValues(LoadSettings(App().ExeName()));
 }
 
 void TSets::ShowValues(const SettingsValues& v) {
@@ -140,7 +140,7 @@ void TSets::closebuttonClick(fw::Component*) {
     v.PictureSpeed = static_cast<std::int32_t>(std::int64_t{PicSpd->Value()} * 1000);
     v.TextShow = TextBox->Checked() ? 1 : 0;
     v.TextSpeed = TextSpd->Value();
-    StoreSettings(App(), v);
+    StoreSettings(App().ExeName(), v);
     Close();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/form.h"
+#include "framework/forms/form.h"
 #include "settingsfile/settingsfile.h"
 
 namespace fw {

@@ -1,9 +1,8 @@
 #include "settingsfile/settingsfile.h"
 
-#include "framework/application.h"
-#include "framework/inifile.h"
+#include "framework/files/inifile.h"
 #include "framework/platform/userfolders.h"
-#include "framework/text.h"
+#include "framework/core/text.h"
 
 #include <algorithm>
 
@@ -29,13 +28,12 @@ void Write(fw::IniFile& ini, const Setting& s, std::int32_t value) {
 
 } // namespace
 
-std::string SettingsBesideProgram(const fw::Application& app) {
-    return fw::ChangeFileExt(app.ExeName(), ".ini");
+std::string SettingsBesideProgram(const std::string& program) {
+    return fw::ChangeFileExt(program, ".ini");
 }
 
-std::string SettingsFile(const fw::Application& app) {
-    const std::string beside = SettingsBesideProgram(app);
-    const std::string program = app.ExeName();
+std::string SettingsFile(const std::string& program) {
+    const std::string beside = SettingsBesideProgram(program);
     if (!fw::platform::InstalledForAllUsers(program) &&
         fw::platform::FolderWritable(FolderOf(program)))
         return beside;
@@ -44,9 +42,9 @@ std::string SettingsFile(const fw::Application& app) {
     return own + "/" + FileNameOf(beside);
 }
 
-SettingsValues StartingSettings(const fw::Application& app) {
-    const std::string beside = SettingsBesideProgram(app);
-    if (SettingsFile(app) == beside || !fw::FileExists(beside)) return {};
+SettingsValues StartingSettings(const std::string& program) {
+    const std::string beside = SettingsBesideProgram(program);
+    if (SettingsFile(program) == beside || !fw::FileExists(beside)) return {};
     return ReadSettings(fw::IniFile(beside));
 }
 
@@ -82,22 +80,22 @@ void WriteSettings(fw::IniFile& ini, const SettingsValues& v) {
     ini.UpdateFile();
 }
 
-SettingsValues LoadSettings(const fw::Application& app) {
-    fw::IniFile ini(SettingsFile(app)); // released, and so flushed, however this ends
-    if (!fw::FileExists(ini.FileName())) WriteDefaultSettings(ini, StartingSettings(app));
+SettingsValues LoadSettings(const std::string& program) {
+    fw::IniFile ini(SettingsFile(program)); // released, and so flushed, however this ends
+    if (!fw::FileExists(ini.FileName())) WriteDefaultSettings(ini, StartingSettings(program));
     const SettingsValues values = ReadSettings(ini);
     ini.UpdateFile();
     return values;
 }
 
-SettingsValues LoadSettingsReadOnly(const fw::Application& app) {
-    const std::string file = SettingsFile(app);
-    if (!fw::FileExists(file)) return StartingSettings(app);
+SettingsValues LoadSettingsReadOnly(const std::string& program) {
+    const std::string file = SettingsFile(program);
+    if (!fw::FileExists(file)) return StartingSettings(program);
     return ReadSettings(fw::IniFile(file));
 }
 
-void StoreSettings(const fw::Application& app, const SettingsValues& values) {
-    fw::IniFile ini(SettingsFile(app));
+void StoreSettings(const std::string& program, const SettingsValues& values) {
+    fw::IniFile ini(SettingsFile(program));
     if (fw::FileExists(ini.FileName())) WriteSettings(ini, values);
 }
 

@@ -5,7 +5,6 @@
 #include <string_view>
 
 namespace fw {
-class Application;
 class IniFile;
 } // namespace fw
 
@@ -43,19 +42,22 @@ struct SettingsValues {
     friend bool operator==(const SettingsValues&, const SettingsValues&) = default;
 };
 
+// Each function that takes program works from the running program's full path
+// (Application::ExeName).
+
 // Where this run keeps its settings. Beside the program (its path with ".ini")
 // wherever the user can write there, so that a copied program keeps its own;
 // in the user's own settings folder when the program is installed for every
 // user or its folder is closed to this one.
-std::string SettingsFile(const fw::Application& app);
+std::string SettingsFile(const std::string& program);
 
 // The program's path with ".ini": the file the user's own one starts as a copy
 // of, when an administrator has put one there.
-std::string SettingsBesideProgram(const fw::Application& app);
+std::string SettingsBesideProgram(const std::string& program);
 
 // The values a new file starts with: the defaults, or, for the user's own file,
 // the values of the file beside the program when there is one.
-SettingsValues StartingSettings(const fw::Application& app);
+SettingsValues StartingSettings(const std::string& program);
 
 // Writes the starting values into a new file, in order, and flushes it; makes
 // its folder first if need be. Raises "Unable to write to <file>".
@@ -70,18 +72,18 @@ void WriteSettings(fw::IniFile& ini, const SettingsValues& values);
 
 // What a form does as it opens: the file of this run, made with the starting
 // values when it is missing, then read. Raises where WriteDefaultSettings does.
-SettingsValues LoadSettings(const fw::Application& app);
+SettingsValues LoadSettings(const std::string& program);
 
 // What the saver reads where it may change nothing (inside a screen-saver
 // host's window, which may run it from a folder nobody writes to): the file of
 // this run, or the starting values while there is none. Never writes; never
 // raises.
-SettingsValues LoadSettingsReadOnly(const fw::Application& app);
+SettingsValues LoadSettingsReadOnly(const std::string& program);
 
 // What the dialog's OK does: writes the values into the file of this run if it
 // still exists (a file deleted meanwhile is not made again). Raises where
 // WriteSettings does.
-void StoreSettings(const fw::Application& app, const SettingsValues& values);
+void StoreSettings(const std::string& program, const SettingsValues& values);
 
 // The logo's Show is the one value read as text: on when the text does not sort
 // before "1", bytes compared as unsigned (any text that starts with "1" or a

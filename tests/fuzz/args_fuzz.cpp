@@ -1,7 +1,7 @@
 // The quoting rules of one argument: what a word may hold, where its blanks
 // come from, and that reading a word again gives it back.
 #include "check.h"
-#include "framework/args.h"
+#include "framework/files/args.h"
 
 #include <cstdint>
 #include <string>

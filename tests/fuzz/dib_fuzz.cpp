@@ -1,9 +1,9 @@
 // Device-independent bitmaps: any data either loads as a picture of a sane size
 // or raises the framework's error, never reading past its end.
 #include "check.h"
-#include "framework/exceptions.h"
-#include "framework/bitmap.h"
-#include "framework/surface.h"
+#include "framework/core/exceptions.h"
+#include "framework/graphics/bitmap.h"
+#include "framework/graphics/surface.h"
 
 #include <cstdint>
 #include <span>

@@ -1,8 +1,8 @@
 // Icon files: any data either gives one image whose pixels fill its size, or
 // raises the framework's error, never reading past its end.
 #include "check.h"
-#include "framework/exceptions.h"
-#include "framework/icon.h"
+#include "framework/core/exceptions.h"
+#include "framework/graphics/icon.h"
 
 #include <cstdint>
 #include <span>

@@ -4,7 +4,7 @@
 // Input: the section, the key and the value on the first three lines, then the
 // file's text.
 #include "check.h"
-#include "framework/inifile.h"
+#include "framework/files/inifile.h"
 
 #include <cstdint>
 #include <string>

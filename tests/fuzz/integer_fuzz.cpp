@@ -2,8 +2,8 @@
 // shape made here with string comparisons only, and the strict and lenient
 // conversions against ParseInteger.
 #include "check.h"
-#include "framework/exceptions.h"
-#include "framework/text.h"
+#include "framework/core/exceptions.h"
+#include "framework/core/text.h"
 
 #include <algorithm>
 #include <cstdint>

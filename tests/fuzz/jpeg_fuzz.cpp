@@ -1,9 +1,9 @@
 // JPEG data: the header's size and the full decode agree, and damaged data
 // raises the framework's error, never anything else.
 #include "check.h"
-#include "framework/exceptions.h"
-#include "framework/jpegimage.h"
-#include "framework/surface.h"
+#include "framework/core/exceptions.h"
+#include "framework/graphics/jpegimage.h"
+#include "framework/graphics/surface.h"
 #include "jpeg_limit.h"
 
 #include <cstdint>

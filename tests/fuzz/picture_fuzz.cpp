@@ -1,10 +1,10 @@
 // Pictures as a form layout stores them: a class name, a byte count and the
 // data. Anything either loads or raises one of the framework's image errors.
 #include "check.h"
-#include "framework/exceptions.h"
-#include "framework/graphic.h"
-#include "framework/picture.h"
-#include "framework/surface.h"
+#include "framework/core/exceptions.h"
+#include "framework/graphics/graphic.h"
+#include "framework/graphics/picture.h"
+#include "framework/graphics/surface.h"
 #include "jpeg_limit.h"
 
 #include <cstdint>

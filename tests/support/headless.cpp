@@ -1,11 +1,11 @@
 #include "headless.h"
 
-#include "framework/exceptions.h"
-#include "framework/font.h"
-#include "framework/form.h"
-#include "framework/icon.h"
-#include "framework/loop.h"
-#include "framework/surface.h"
+#include "framework/core/exceptions.h"
+#include "framework/graphics/font.h"
+#include "framework/forms/form.h"
+#include "framework/graphics/icon.h"
+#include "framework/core/loop.h"
+#include "framework/graphics/surface.h"
 
 #include <algorithm>
 

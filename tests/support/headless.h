@@ -1,10 +1,10 @@
 #pragma once
 
-#include "framework/backend.h"
-#include "framework/clock.h"
-#include "framework/font.h"
-#include "framework/nativecontrol.h"
-#include "framework/wincontrol.h"
+#include "framework/forms/backend.h"
+#include "framework/core/clock.h"
+#include "framework/graphics/font.h"
+#include "framework/forms/nativecontrol.h"
+#include "framework/forms/wincontrol.h"
 
 #include <deque>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/resources.h"
-#include "framework/application.h"
+#include "framework/forms/application.h"
 #include "headless.h"
 #include "testutil.h"
 

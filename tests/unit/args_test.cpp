@@ -1,4 +1,4 @@
-#include "framework/args.h"
+#include "framework/files/args.h"
 #include "framework/platform/commandline.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/checkbox.h"
-#include "framework/spinedit.h"
+#include "framework/forms/checkbox.h"
+#include "framework/forms/spinedit.h"
 #include "settings/settings.h"
 #include "settingsfile/settingsfile.h"
 #include "testapp.h"
@@ -34,7 +34,7 @@ protected:
         Sets->Show();
         (*app)->Loop().ProcessPending();
     }
-    std::string path() const { return SettingsFile(**app); }
+    std::string path() const { return SettingsFile((**app).ExeName()); }
     std::vector<std::string> Shown() {
         return {std::to_string(Sets->MseTrckBox->Checked()), Sets->MouseSens->Text(),
                 std::to_string(Sets->LogoBox->Checked()),    Sets->LogoSpd->Text(),

@@ -2,9 +2,9 @@
 // kind, place, caption and Tab order; every field's limits and step; what OK
 // writes, in which order.
 #include "dialog_fixture.h"
-#include "framework/button.h"
-#include "framework/groupbox.h"
-#include "framework/label.h"
+#include "framework/forms/button.h"
+#include "framework/forms/groupbox.h"
+#include "framework/forms/label.h"
 
 #include <functional>
 #include <map>

@@ -1,9 +1,9 @@
-#include "framework/bitmap.h"
-#include "framework/exceptions.h"
-#include "framework/image.h"
-#include "framework/jpegimage.h"
-#include "framework/picture.h"
-#include "framework/surface.h"
+#include "framework/graphics/bitmap.h"
+#include "framework/core/exceptions.h"
+#include "framework/forms/image.h"
+#include "framework/graphics/jpegimage.h"
+#include "framework/graphics/picture.h"
+#include "framework/graphics/surface.h"
 #include "testapp.h"
 
 #include <gtest/gtest.h>

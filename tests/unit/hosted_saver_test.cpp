@@ -1,9 +1,9 @@
 // The saver started by a screen-saver host that handed it a window to draw in.
 #include "app/runmode.h"
-#include "framework/image.h"
-#include "framework/label.h"
-#include "framework/timer.h"
-#include "framework/windowid.h"
+#include "framework/forms/image.h"
+#include "framework/forms/label.h"
+#include "framework/forms/timer.h"
+#include "framework/core/windowid.h"
 #include "saver/mainform.h"
 #include "saver/saverrandom.h"
 #include "saver_fixture.h"
@@ -49,7 +49,7 @@ class HostedSaver : public testing::Test {
 protected:
     void Start(fw::Size host, std::optional<std::string> ini = kDefaults) {
         Make({"/s"}, host);
-        if (ini) testutil::WriteFile(SettingsFile(**app), *ini);
+        if (ini) testutil::WriteFile(SettingsFile((**app).ExeName()), *ini);
         saver_test::ShowSaverForm(*app);
     }
     void Make(std::vector<std::string> args, fw::Size host) {
@@ -223,7 +223,7 @@ TEST_F(HostedSaver, WhereItMayNotWriteItReadsTheStartingValuesAndShowsNoBox) {
     const std::string result = testutil::WithoutPrivileges([&] {
         Start({1024, 768}, std::nullopt);
         std::ostringstream out;
-        out << SettingsFile(**app) << "|" << Main->Timer1->Interval() << ","
+        out << SettingsFile((**app).ExeName()) << "|" << Main->Timer1->Interval() << ","
             << Main->Timer2->Interval() << "," << Main->Timer3->Interval() << "|boxes "
             << app->box.shown.size() << "|shown " << Main->Shown();
         return out.str();

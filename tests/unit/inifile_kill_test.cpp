@@ -1,8 +1,8 @@
 // A write ended at each call it makes to the system, one kill point at a time:
 // whatever it leaves must read as the values before it or after it.
 #include "child.h"
-#include "framework/exceptions.h"
-#include "framework/inifile.h"
+#include "framework/core/exceptions.h"
+#include "framework/files/inifile.h"
 #include "framework/platform/files.h"
 #include "testutil.h"
 

@@ -1,8 +1,8 @@
 // What stands at the settings file's path when it is not a plain file: a pipe, a
 // device, a folder, a file far too large, symbolic links, leftovers of killed writes.
 #include "child.h"
-#include "framework/exceptions.h"
-#include "framework/inifile.h"
+#include "framework/core/exceptions.h"
+#include "framework/files/inifile.h"
 #include "framework/platform/files.h"
 #include "testutil.h"
 

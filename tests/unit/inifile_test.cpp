@@ -1,5 +1,5 @@
-#include "framework/exceptions.h"
-#include "framework/inifile.h"
+#include "framework/core/exceptions.h"
+#include "framework/files/inifile.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

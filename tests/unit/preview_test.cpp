@@ -1,5 +1,5 @@
 #include "app/runmode.h"
-#include "framework/image.h"
+#include "framework/forms/image.h"
 #include "preview/preview.h"
 #include "testapp.h"
 #include "testutil.h"

@@ -1,8 +1,8 @@
 // The saver's creation handler and the logo's drawing, beyond what
 // saver_test.cpp covers: the generator's seed, the window brought to the front,
 // a failure that stops the creation, the logo's steps and its off-phase copy.
-#include "framework/label.h"
-#include "framework/timer.h"
+#include "framework/forms/label.h"
+#include "framework/forms/timer.h"
 #include "saver/saverrandom.h"
 #include "saver_fixture.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/image.h"
+#include "framework/forms/image.h"
 #include "saver/mainform.h"
 #include "settingsfile/settingsfile.h"
 #include "testapp.h"
@@ -45,7 +45,7 @@ protected:
         ShowSaverForm(*app);
     }
     fw::MessageLoop& Loop() { return (*app)->Loop(); }
-    std::string path() { return SettingsFile(**app); }
+    std::string path() { return SettingsFile((**app).ExeName()); }
     const fw::Surface& Screen() { return Main->GetSurface(); }
     const fw::Surface& Logo() { return Main->Image1->Picture().Bitmap().GetSurface(); }
     const fw::Surface& Photo() { return Main->Image2->Picture().Bitmap().GetSurface(); }

@@ -1,6 +1,6 @@
-#include "framework/exceptions.h"
-#include "framework/inifile.h"
-#include "framework/text.h"
+#include "framework/core/exceptions.h"
+#include "framework/files/inifile.h"
+#include "framework/core/text.h"
 #include "settingsfile/settingsfile.h"
 #include "testapp.h"
 #include "testutil.h"
@@ -23,9 +23,9 @@ using testutil::WriteFile;
 TEST(SettingsFile, LiesBesideAProgramInAFolderTheUserCanWrite) {
     TempDir dir;
     testutil::TestApp app(dir / "brindlemoor");
-    EXPECT_EQ(SettingsFile(*app), dir / "brindlemoor.ini");
+    EXPECT_EQ(SettingsFile((*app).ExeName()), dir / "brindlemoor.ini");
     testutil::TestApp scr(dir / "brindlemoor.scr");
-    EXPECT_EQ(SettingsFile(*scr), dir / "brindlemoor.ini");
+    EXPECT_EQ(SettingsFile((*scr).ExeName()), dir / "brindlemoor.ini");
 }
 
 #ifdef _WIN32
@@ -42,10 +42,10 @@ TEST(SettingsFile, IsTheUsersOwnForAProgramInstalledForEveryone) {
           "C:\\Program Files\\Brindlemoor\\brindlemoor.scr"}) {
         testutil::TestApp app(program);
         const testutil::ScopedEnv appData("APPDATA", "C:\\Users\\u\\AppData\\Roaming\\");
-        EXPECT_TRUE(SamePath(SettingsFile(*app),
+        EXPECT_TRUE(SamePath(SettingsFile((*app).ExeName()),
                              "C:\\Users\\u\\AppData\\Roaming\\Brindlemoor\\brindlemoor.ini"))
-            << program << ": " << SettingsFile(*app);
-        EXPECT_EQ(SettingsBesideProgram(*app), fw::ChangeFileExt(program, ".ini"));
+            << program << ": " << SettingsFile((*app).ExeName());
+        EXPECT_EQ(SettingsBesideProgram((*app).ExeName()), fw::ChangeFileExt(program, ".ini"));
     }
 }
 
@@ -53,7 +53,7 @@ TEST(SettingsFile, UsersOwnFolderIsTheShellsWithoutAnAbsoluteAppData) {
     testutil::TestApp app("C:\\Windows\\System32\\brindlemoor.scr");
     for (const char* appData : {static_cast<const char*>(nullptr), "", "relative\\AppData"}) {
         const testutil::ScopedEnv variable("APPDATA", appData);
-        const std::string file = SettingsFile(*app);
+        const std::string file = SettingsFile((*app).ExeName());
         EXPECT_EQ(file.substr(1, 2), ":\\") << file;
         EXPECT_TRUE(
             SamePath(std::filesystem::path(file).parent_path().filename().string(), "Brindlemoor"))
@@ -65,8 +65,8 @@ TEST(SettingsFile, UsersOwnFolderIsTheShellsWithoutAnAbsoluteAppData) {
 TEST(SettingsFile, IsTheUsersOwnForAProgramInstalledForEveryone) {
     testutil::TestApp app("/usr/bin/brindlemoor");
     const testutil::ScopedEnv config("XDG_CONFIG_HOME", "/home/u/.conf");
-    EXPECT_EQ(SettingsFile(*app), "/home/u/.conf/brindlemoor/brindlemoor.ini");
-    EXPECT_EQ(SettingsBesideProgram(*app), "/usr/bin/brindlemoor.ini");
+    EXPECT_EQ(SettingsFile((*app).ExeName()), "/home/u/.conf/brindlemoor/brindlemoor.ini");
+    EXPECT_EQ(SettingsBesideProgram((*app).ExeName()), "/usr/bin/brindlemoor.ini");
 }
 
 TEST(SettingsFile, UsersOwnFolderIsUnderHomeWithoutAnAbsoluteConfigHome) {
@@ -74,7 +74,7 @@ TEST(SettingsFile, UsersOwnFolderIsUnderHomeWithoutAnAbsoluteConfigHome) {
     const testutil::ScopedEnv home("HOME", "/home/u");
     for (const char* xdg : {static_cast<const char*>(nullptr), "", "relative/config"}) {
         const testutil::ScopedEnv config("XDG_CONFIG_HOME", xdg);
-        EXPECT_EQ(SettingsFile(*app), "/home/u/.config/brindlemoor/brindlemoor.ini")
+        EXPECT_EQ(SettingsFile((*app).ExeName()), "/home/u/.config/brindlemoor/brindlemoor.ini")
             << (xdg ? xdg : "(unset)");
     }
 }
@@ -83,7 +83,7 @@ TEST(SettingsFile, IsTheUsersOwnWhenTheProgramsFolderIsClosedToThem) {
     TempDir dir;
     const std::string result = testutil::WithoutPrivileges([&] {
         testutil::TestApp app(dir / "brindlemoor");
-        return SettingsFile(*app);
+        return SettingsFile((*app).ExeName());
     });
     EXPECT_EQ(result, dir / "user-config/brindlemoor/brindlemoor.ini");
 }
@@ -107,10 +107,10 @@ TEST_P(UsersOwnFile, IsMadeInItsNewFolderFromTheFileBesideTheProgramOrTheDefault
     const std::string result = testutil::WithoutPrivileges(
         [&] {
             testutil::TestApp app(dir / "brindlemoor");
-            if (SettingsFile(*app) != dir / "user-config/brindlemoor/brindlemoor.ini")
-                return "elsewhere: " + SettingsFile(*app);
-            const SettingsValues v = LoadSettings(*app);
-            return std::to_string(v.Sensitivity) + "|" + ReadFile(SettingsFile(*app));
+            if (SettingsFile((*app).ExeName()) != dir / "user-config/brindlemoor/brindlemoor.ini")
+                return "elsewhere: " + SettingsFile((*app).ExeName());
+            const SettingsValues v = LoadSettings((*app).ExeName());
+            return std::to_string(v.Sensitivity) + "|" + ReadFile(SettingsFile((*app).ExeName()));
         },
         {dir / "user-config"});
     EXPECT_EQ(result, GetParam().made);
@@ -159,7 +159,7 @@ TEST(SettingsFile, AFileTheUserMayNotReadIsNeitherReplacedNorAnError) {
         [&] {
             testutil::TestApp app(dir / "brindlemoor");
             try {
-                return std::string(LoadSettings(*app) == SettingsValues{} ? "defaults" : "other");
+                return std::string(LoadSettings((*app).ExeName()) == SettingsValues{} ? "defaults" : "other");
             } catch (const fw::Exception& e) {
                 return e.Message();
             }
@@ -175,7 +175,7 @@ TEST(SettingsFile, StartingThroughADanglingLinkMakesItsFileAndKeepsTheLink) {
     std::filesystem::create_directory(dir.path() / "conf");
     ASSERT_EQ(symlink("conf/mine.ini", (dir / "brindlemoor.ini").c_str()), 0);
     testutil::TestApp app(dir / "brindlemoor");
-    EXPECT_EQ(LoadSettings(*app), SettingsValues{});
+    EXPECT_EQ(LoadSettings((*app).ExeName()), SettingsValues{});
     struct stat st {};
     ASSERT_EQ(lstat((dir / "brindlemoor.ini").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -192,11 +192,11 @@ TEST(SettingsFile, APipeInItsPlaceReadsAsTheDefaultsAndRefusesOk) {
     const std::string result = testutil::InChild(
         [&] {
             testutil::TestApp app(dir / "brindlemoor");
-            SettingsValues v = LoadSettings(*app);
+            SettingsValues v = LoadSettings((*app).ExeName());
             std::string r = v == SettingsValues{} ? "defaults" : "read something";
             v.LogoSpeed = 500;
             try {
-                StoreSettings(*app, v);
+                StoreSettings((*app).ExeName(), v);
                 return r + "|stored";
             } catch (const fw::EIniFileException& e) {
                 return r + "|" + e.Message();

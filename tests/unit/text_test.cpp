@@ -1,6 +1,6 @@
-#include "framework/exceptions.h"
-#include "framework/font.h"
-#include "framework/text.h"
+#include "framework/core/exceptions.h"
+#include "framework/graphics/font.h"
+#include "framework/core/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The win32 backend's parts that need no display: text through GDI onto a surface, and the
 // surface's memory as the bits of the DIB section its window is painted from. They run in a
 // Wine prefix of their own (see CMakeLists.txt).
-#include "framework/font.h"
-#include "framework/surface.h"
+#include "framework/graphics/font.h"
+#include "framework/graphics/surface.h"
 #include "framework/win32/gditext.h"
 #include "framework/win32/surfacebitmap.h"
 

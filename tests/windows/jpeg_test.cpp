@@ -4,7 +4,7 @@
 // frames, which on Windows unwinds the stack. The unit tests check the decoder on top of
 // it; these check what it stands on, one step at a time.
 #include "app/resources.h"
-#include "framework/resources.h"
+#include "framework/files/resources.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 //                                   over black and over the photograph
 
 #include "app/resources.h"
-#include "framework/canvas.h"
-#include "framework/bitmap.h"
-#include "framework/icon.h"
-#include "framework/picture.h"
-#include "framework/surface.h"
+#include "framework/graphics/canvas.h"
+#include "framework/graphics/bitmap.h"
+#include "framework/graphics/icon.h"
+#include "framework/graphics/picture.h"
+#include "framework/graphics/surface.h"
 
 #include <bm/png.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/args.h"
+#include "framework/files/args.h"
 
 // How the program's command line and its own path reach it on this platform.
 namespace fw::platform {

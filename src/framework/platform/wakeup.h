@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/clock.h"
+#include "framework/core/clock.h"
 
 // A wake-up at a precise moment of the steady clock (SteadyClock), finer than the
 // milliseconds of most toolkits' timers: a timer may tick every millisecond.

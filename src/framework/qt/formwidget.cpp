@@ -1,8 +1,8 @@
 #include "framework/qt/formwidget.h"
 
-#include "framework/form.h"
-#include "framework/loop.h"
-#include "framework/message.h"
+#include "framework/forms/form.h"
+#include "framework/core/loop.h"
+#include "framework/forms/message.h"
 #include "framework/qt/nativecontrols.h"
 #include "framework/qt/qtbackend.h"
 #include "framework/qt/x11/x11present.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/wincontrol.h"
+#include "framework/forms/wincontrol.h"
 
 #include <QPointer>
 #include <QWidget>

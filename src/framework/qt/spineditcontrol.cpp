@@ -1,8 +1,8 @@
 #include "framework/qt/spineditcontrol.h"
 
-#include "framework/loop.h"
-#include "framework/message.h"
-#include "framework/spinedit.h"
+#include "framework/core/loop.h"
+#include "framework/forms/message.h"
+#include "framework/forms/spinedit.h"
 
 #include <QEvent>
 #include <QInputMethodEvent>

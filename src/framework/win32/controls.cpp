@@ -1,9 +1,9 @@
 #include "framework/win32/controls.h"
 
-#include "framework/button.h"
-#include "framework/checkbox.h"
-#include "framework/loop.h"
-#include "framework/spinedit.h"
+#include "framework/forms/button.h"
+#include "framework/forms/checkbox.h"
+#include "framework/core/loop.h"
+#include "framework/forms/spinedit.h"
 #include "framework/win32/formwindow.h"
 #include "framework/win32/gditext.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/nativecontrol.h"
+#include "framework/forms/nativecontrol.h"
 #include "framework/win32/handles.h"
-#include "framework/wincontrol.h"
+#include "framework/forms/wincontrol.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "framework/win32/gditext.h"
 
-#include "framework/surface.h"
+#include "framework/graphics/surface.h"
 
 #include <windows.h>
 

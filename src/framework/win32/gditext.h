@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/backend.h"
-#include "framework/font.h"
+#include "framework/forms/backend.h"
+#include "framework/graphics/font.h"
 #include "framework/win32/handles.h"
 #include "framework/win32/surfacebitmap.h"
 

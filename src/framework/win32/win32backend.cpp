@@ -1,10 +1,10 @@
 #include "framework/win32/win32backend.h"
 
-#include "framework/form.h"
-#include "framework/icon.h"
-#include "framework/loop.h"
-#include "framework/platformbackend.h"
-#include "framework/surface.h"
+#include "framework/forms/form.h"
+#include "framework/graphics/icon.h"
+#include "framework/core/loop.h"
+#include "framework/forms/platformbackend.h"
+#include "framework/graphics/surface.h"
 #include "framework/win32/formwindow.h"
 
 #include <windows.h>

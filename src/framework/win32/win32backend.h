@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/backend.h"
+#include "framework/forms/backend.h"
 #include "framework/win32/gditext.h"
 #include "framework/win32/handles.h"
 

@@ -1,6 +1,6 @@
 #include "framework/platform/userfolders.h"
 
-#include "framework/text.h"
+#include "framework/core/text.h"
 
 #include <windows.h>
 

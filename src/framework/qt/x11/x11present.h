@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/geometry.h"
-#include "framework/surface.h"
+#include "framework/core/geometry.h"
+#include "framework/graphics/surface.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "framework/qt/x11/x11present.h"
 #include "framework/qt/x11/xcbreply.h"
 
-#include "framework/windowid.h"
+#include "framework/core/windowid.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>

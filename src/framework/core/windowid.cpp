@@ -1,0 +1,43 @@
+#include "framework/core/windowid.h"
+
+namespace fw {
+
+namespace {
+
+bool Blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+int DigitValue(char c, int base) {
+    int d = 99;
+    if (c >= '0' && c <= '9') d = c - '0';
+    if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    return d < base ? d : -1;
+}
+
+} // namespace
+
+std::optional<std::uint64_t> ParseWindowId(std::string_view text) {
+    while (!text.empty() && Blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && Blank(text.back()))
+        text.remove_suffix(1);
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty()) return std::nullopt;
+    std::uint64_t id = 0;
+    for (char c : text) {
+        const int d = DigitValue(c, base);
+        if (d < 0) return std::nullopt;
+        id = id * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+        if (id > 0xFFFFFFFFu) return std::nullopt;
+    }
+    if (id == 0) return std::nullopt;
+    return id;
+}
+
+} // namespace fw

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "framework/forms/backend.h"
+#include "framework/graphics/canvas.h"
+#include "framework/forms/control.h"
+#include "framework/graphics/font.h"
+#include "framework/forms/message.h"
+#include "framework/graphics/surface.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace fw {
+
+enum class BorderStyle { bsNone, bsSingle, bsSizeable };
+enum class FormStyle { fsNormal, fsStayOnTop };
+enum class WindowState { wsNormal, wsMaximized };
+enum class Position { poDesigned, poDefault, poScreenCenter };
+enum BorderIcon : std::uint8_t { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+
+using KeyPressEvent = std::function<void(Component* Sender, char& Key)>;
+using MouseMoveEvent =
+    std::function<void(Component* Sender, std::uint32_t Shift, std::int32_t X, std::int32_t Y)>;
+using WindowProcedure = std::function<void(Message&)>;
+
+// A window of the program. Its client area is a retained surface: drawing on the
+// form's canvas writes the surface, the paint cycle repaints what was
+// invalidated, and only what changed is put on the screen. Left and Top are the
+// window's place on the screen, Width and Height its client size.
+class WinControl;
+
+class Form : public Control {
+public:
+    explicit Form(Application& app, std::string name = {});
+    ~Form() override;
+
+    // What the layout sets.
+    std::string Caption;
+    BorderStyle Border = BorderStyle::bsSizeable;
+    std::uint8_t BorderIcons = biSystemMenu | biMinimize | biMaximize;
+    FormStyle Style = FormStyle::fsNormal;
+    WindowState State = WindowState::wsNormal;
+    fw::Position WindowPosition = fw::Position::poDesigned;
+
+    Color GetColor() const { return color_; }
+    void SetColor(Color c);
+    // The colour the paint cycle erases with: clNone and system colours resolved.
+    Color EraseColor() const;
+
+    std::int32_t ClientWidth() const { return Width(); }
+    std::int32_t ClientHeight() const { return Height(); }
+    // Setting the client size needs the window, which is created here if need be.
+    void SetClientWidth(std::int32_t w);
+    void SetClientHeight(std::int32_t h);
+    // Lays out the design client size without touching the window.
+    void SetDesignClientSize(std::int32_t w, std::int32_t h);
+
+    std::uint64_t ParentWindow() const { return parentWindow_; }
+    void SetParentWindow(std::uint64_t handle);
+
+    NotifyEvent OnCreate;
+    NotifyEvent OnShow;
+    // The client size changed: set by the layout, or by the platform (a host
+    // that resized the window this form lives in).
+    NotifyEvent OnResize;
+    KeyPressEvent OnKeyPress;
+    MouseMoveEvent OnMouseMove;
+
+    // Every message for the window passes through WindowProc, whose default is
+    // WndProc, the form's normal handling.
+    WindowProcedure WindowProc;
+    virtual void WndProc(Message& m);
+    void Perform(Message& m) { WindowProc(m); }
+    void Perform(std::uint32_t msg, std::uintptr_t wp = 0, std::intptr_t lp = 0);
+
+    // Where the window goes on this screen, as the form's settings say: inside
+    // its parent window, over the whole screen when maximised, centred, at the
+    // screen's corner, or where the layout put it.
+    fw::Placement WindowPlacement(const Rect& screen) const;
+
+    // Closing the main form ends the program; any other form is hidden.
+    void Close();
+    void Show();
+    void Hide();
+    bool Shown() const { return shown_; }
+
+    // The control that has the focus, if any. Moving the focus lets the control
+    // that had it know it is being left.
+    WinControl* ActiveControl() const { return active_; }
+    void FocusControl(WinControl* control);
+    // The controls that take the focus, in the order Tab visits them.
+    std::vector<WinControl*> TabSequence() const;
+    // The font the form's buttons and other controls start from.
+    fw::Font Font{};
+
+    fw::Canvas& Canvas() { return canvas_; }
+    Surface& GetSurface() { return canvas_.GetSurface(); }
+    void InvalidateRect(const Rect& r);
+    void InvalidateAll() { InvalidateRect(surface_.Bounds()); }
+
+    // For the framework and its backends.
+    bool HandleAllocated() const { return native_ != nullptr; }
+    NativeWindow& Native();
+    void NativeResized(Size client);
+    void RunCreateHandler();
+    void PaintPending();
+    void PresentDirty();
+    const std::vector<Rect>& PendingDirty() const { return dirty_; }
+
+protected:
+    void BoundsChanged(const Rect& old) override;
+
+private:
+    Color color_ = clBtnFace;
+    std::uint64_t parentWindow_ = 0;
+    bool shown_ = false;
+    Surface surface_;
+    std::vector<Rect> invalid_;
+    std::vector<Rect> dirty_;
+    fw::Canvas canvas_;
+    std::unique_ptr<NativeWindow> native_;
+    WinControl* active_ = nullptr;
+};
+
+} // namespace fw

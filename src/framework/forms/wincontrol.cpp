@@ -1,0 +1,55 @@
+#include "framework/forms/wincontrol.h"
+
+#include "framework/forms/form.h"
+
+namespace fw {
+
+WinControl::WinControl(Application& app, Component* owner, std::string name)
+    : Control(app, owner, std::move(name)) {}
+
+WinControl::~WinControl() = default;
+
+void WinControl::SetCaption(std::string caption) {
+    caption_ = std::move(caption);
+    if (native_) native_->SetText(caption_);
+}
+
+void WinControl::SetFont(const fw::Font& font) {
+    font_ = font;
+    if (native_) native_->SetFont(font_);
+}
+
+void WinControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+                           std::int32_t height) {
+    Control::SetBounds(left, top, width, height);
+    if (native_) native_->SetBounds(BoundsRect());
+}
+
+void WinControl::SetVisible(bool visible) {
+    Control::SetVisible(visible);
+    if (native_) native_->SetVisible(visible);
+}
+
+void WinControl::SetFocus() {
+    if (native_) native_->SetFocus();
+    UserFocused();
+}
+
+void WinControl::UserFocused() {
+    if (Form* form = ParentForm()) form->FocusControl(this);
+}
+
+void WinControl::AttachNative(std::unique_ptr<NativeControl> native) {
+    native_ = std::move(native);
+    if (!native_) return;
+    native_->SetFont(font_);
+    native_->SetText(caption_);
+    native_->SetBounds(BoundsRect());
+    native_->SetVisible(Visible());
+}
+
+void WinControl::ReleaseNative() {
+    native_.reset();
+}
+
+} // namespace fw
