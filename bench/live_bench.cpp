@@ -16,9 +16,9 @@
 
 #include "app/resources.h"
 #include "framework/forms/application.h"
-#include "framework/platform/commandline.h"
 #include "framework/forms/platformbackend.h"
 #include "framework/forms/timer.h"
+#include "framework/platform/commandline.h"
 #include "saver/mainform.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 
 #include "app/resources.h"
 #include "app/runmode.h"
-#include "framework/forms/application.h"
 #include "framework/core/exceptions.h"
+#include "framework/forms/application.h"
 #include "framework/forms/platformbackend.h"
 #include "saver/mainform.h"
 

@@ -1,7 +1,7 @@
 #include "app/runmode.h"
-#include "framework/forms/application.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/text.h"
+#include "framework/forms/application.h"
 #include "preview/preview.h"
 #include "saver/mainform.h"
 #include "settings/settings.h"

@@ -1,8 +1,8 @@
 #include "preview/preview.h"
 
+#include "framework/core/text.h"
 #include "framework/forms/application.h"
 #include "framework/forms/image.h"
-#include "framework/core/text.h"
 
 TPrev* Prev = nullptr;
 

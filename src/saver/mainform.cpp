@@ -100,7 +100,8 @@ void TMain::FormCreate(fw::Component*) {
 }
 
 void TMain::ReadSettings() {
-    const SettingsValues v = Hosted() ? LoadSettingsReadOnly(App().ExeName()) : LoadSettings(App().ExeName());
+    const SettingsValues v =
+        Hosted() ? LoadSettingsReadOnly(App().ExeName()) : LoadSettings(App().ExeName());
     if (v.Track == 1) SaverState.TrackMouse = true;
     SaverState.MouseSensitivity = std::min(v.Sensitivity, 200);
     if (v.LogoShow == 1) SaverState.ShowLogo = true;

@@ -1,8 +1,8 @@
 #include "settingsfile/settingsfile.h"
 
+#include "framework/core/text.h"
 #include "framework/files/inifile.h"
 #include "framework/platform/userfolders.h"
-#include "framework/core/text.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "headless.h"
 
 #include "framework/core/exceptions.h"
-#include "framework/graphics/font.h"
-#include "framework/forms/form.h"
-#include "framework/graphics/icon.h"
 #include "framework/core/loop.h"
+#include "framework/forms/form.h"
+#include "framework/graphics/font.h"
+#include "framework/graphics/icon.h"
 #include "framework/graphics/surface.h"
 
 #include <algorithm>

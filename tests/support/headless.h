@@ -1,10 +1,10 @@
 #pragma once
 
-#include "framework/forms/backend.h"
 #include "framework/core/clock.h"
-#include "framework/graphics/font.h"
+#include "framework/forms/backend.h"
 #include "framework/forms/nativecontrol.h"
 #include "framework/forms/wincontrol.h"
+#include "framework/graphics/font.h"
 
 #include <deque>
 #include <functional>

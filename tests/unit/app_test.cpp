@@ -1,7 +1,7 @@
 #include "app/runmode.h"
-#include "framework/graphics/canvas.h"
 #include "framework/core/exceptions.h"
 #include "framework/forms/timer.h"
+#include "framework/graphics/canvas.h"
 #include "preview/preview.h"
 #include "saver/mainform.h"
 #include "settings/settings.h"

@@ -2,11 +2,11 @@
 // programs (and the Windows build) rely on, read back from the embedded bytes.
 
 #include "app/resources.h"
+#include "framework/files/resources.h"
 #include "framework/graphics/bitmap.h"
 #include "framework/graphics/icon.h"
 #include "framework/graphics/jpegimage.h"
 #include "framework/graphics/picture.h"
-#include "framework/files/resources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "framework/graphics/bitmap.h"
 #include "framework/core/exceptions.h"
 #include "framework/forms/image.h"
+#include "framework/graphics/bitmap.h"
 #include "framework/graphics/jpegimage.h"
 #include "framework/graphics/picture.h"
 #include "framework/graphics/surface.h"

@@ -1,9 +1,9 @@
 // The saver started by a screen-saver host that handed it a window to draw in.
 #include "app/runmode.h"
+#include "framework/core/windowid.h"
 #include "framework/forms/image.h"
 #include "framework/forms/label.h"
 #include "framework/forms/timer.h"
-#include "framework/core/windowid.h"
 #include "saver/mainform.h"
 #include "saver/saverrandom.h"
 #include "saver_fixture.h"

@@ -1,6 +1,6 @@
 #include "framework/core/exceptions.h"
-#include "framework/files/inifile.h"
 #include "framework/core/text.h"
+#include "framework/files/inifile.h"
 #include "settingsfile/settingsfile.h"
 #include "testapp.h"
 #include "testutil.h"
@@ -159,7 +159,8 @@ TEST(SettingsFile, AFileTheUserMayNotReadIsNeitherReplacedNorAnError) {
         [&] {
             testutil::TestApp app(dir / "brindlemoor");
             try {
-                return std::string(LoadSettings((*app).ExeName()) == SettingsValues{} ? "defaults" : "other");
+                return std::string(LoadSettings((*app).ExeName()) == SettingsValues{} ? "defaults"
+                                                                                      : "other");
             } catch (const fw::Exception& e) {
                 return e.Message();
             }

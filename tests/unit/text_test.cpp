@@ -1,6 +1,6 @@
 #include "framework/core/exceptions.h"
-#include "framework/graphics/font.h"
 #include "framework/core/text.h"
+#include "framework/graphics/font.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 //                                   over black and over the photograph
 
 #include "app/resources.h"
-#include "framework/graphics/canvas.h"
 #include "framework/graphics/bitmap.h"
+#include "framework/graphics/canvas.h"
 #include "framework/graphics/icon.h"
 #include "framework/graphics/picture.h"
 #include "framework/graphics/surface.h"

@@ -1,8 +1,8 @@
 #include "framework/forms/application.h"
 
 #include "framework/core/exceptions.h"
-#include "framework/graphics/icon.h"
 #include "framework/core/text.h"
+#include "framework/graphics/icon.h"
 
 #include <iostream>
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "framework/core/loop.h"
 #include "framework/files/args.h"
+#include "framework/files/resources.h"
 #include "framework/forms/backend.h"
 #include "framework/forms/errorbox.h"
 #include "framework/forms/form.h"
-#include "framework/core/loop.h"
-#include "framework/files/resources.h"
 
 #include <exception>
 #include <memory>

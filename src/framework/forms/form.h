@@ -1,10 +1,10 @@
 #pragma once
 
 #include "framework/forms/backend.h"
-#include "framework/graphics/canvas.h"
 #include "framework/forms/control.h"
-#include "framework/graphics/font.h"
 #include "framework/forms/message.h"
+#include "framework/graphics/canvas.h"
+#include "framework/graphics/font.h"
 #include "framework/graphics/surface.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/graphics/font.h"
 #include "framework/core/geometry.h"
+#include "framework/graphics/font.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "framework/forms/spinedit.h"
 
-#include "framework/forms/application.h"
 #include "framework/core/text.h"
+#include "framework/forms/application.h"
 #include "framework/forms/timer.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "framework/forms/timer.h"
 
-#include "framework/forms/application.h"
 #include "framework/core/loop.h"
+#include "framework/forms/application.h"
 
 namespace fw {
 

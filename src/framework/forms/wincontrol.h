@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/forms/control.h"
-#include "framework/graphics/font.h"
 #include "framework/forms/nativecontrol.h"
+#include "framework/graphics/font.h"
 
 #include <memory>
 #include <string>

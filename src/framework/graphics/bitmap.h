@@ -1,8 +1,8 @@
 #pragma once
 
+#include "framework/files/resources.h"
 #include "framework/graphics/canvas.h"
 #include "framework/graphics/graphic.h"
-#include "framework/files/resources.h"
 #include "framework/graphics/surface.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "framework/graphics/picture.h"
 
-#include "framework/graphics/dib.h"
 #include "framework/core/exceptions.h"
+#include "framework/graphics/dib.h"
 #include "framework/graphics/jpegimage.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "framework/qt/formwidget.h"
 
-#include "framework/forms/form.h"
 #include "framework/core/loop.h"
+#include "framework/forms/form.h"
 #include "framework/forms/message.h"
 #include "framework/qt/nativecontrols.h"
 #include "framework/qt/qtbackend.h"

@@ -1,11 +1,11 @@
 #include "framework/qt/nativecontrols.h"
 
+#include "framework/core/loop.h"
 #include "framework/forms/button.h"
 #include "framework/forms/checkbox.h"
-#include "framework/core/loop.h"
+#include "framework/forms/spinedit.h"
 #include "framework/qt/qtbackend.h"
 #include "framework/qt/spineditcontrol.h"
-#include "framework/forms/spinedit.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -1,14 +1,14 @@
 
 #include "framework/qt/qtbackend.h"
 #include "framework/core/exceptions.h"
-#include "framework/graphics/font.h"
 #include "framework/forms/form.h"
-#include "framework/graphics/icon.h"
-#include "framework/platform/signals.h"
 #include "framework/forms/platformbackend.h"
+#include "framework/graphics/font.h"
+#include "framework/graphics/icon.h"
+#include "framework/graphics/surface.h"
+#include "framework/platform/signals.h"
 #include "framework/qt/formwidget.h"
 #include "framework/qt/x11/x11window.h"
-#include "framework/graphics/surface.h"
 
 #include <QCursor>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/forms/backend.h"
 #include "framework/core/loop.h"
+#include "framework/forms/backend.h"
 #include "framework/platform/wakeup.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "framework/win32/controls.h"
 
+#include "framework/core/loop.h"
 #include "framework/forms/button.h"
 #include "framework/forms/checkbox.h"
-#include "framework/core/loop.h"
 #include "framework/forms/spinedit.h"
 #include "framework/win32/formwindow.h"
 #include "framework/win32/gditext.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/forms/nativecontrol.h"
-#include "framework/win32/handles.h"
 #include "framework/forms/wincontrol.h"
+#include "framework/win32/handles.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "framework/win32/formwindow.h"
 
 #include "framework/core/exceptions.h"
-#include "framework/forms/form.h"
 #include "framework/core/loop.h"
+#include "framework/forms/form.h"
 #include "framework/win32/controls.h"
 #include "framework/win32/win32backend.h"
 

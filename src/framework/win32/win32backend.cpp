@@ -1,9 +1,9 @@
 #include "framework/win32/win32backend.h"
 
-#include "framework/forms/form.h"
-#include "framework/graphics/icon.h"
 #include "framework/core/loop.h"
+#include "framework/forms/form.h"
 #include "framework/forms/platformbackend.h"
+#include "framework/graphics/icon.h"
 #include "framework/graphics/surface.h"
 #include "framework/win32/formwindow.h"
 

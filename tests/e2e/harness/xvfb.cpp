@@ -54,13 +54,13 @@ Xvfb::Xvfb(int width, int height, std::chrono::milliseconds timeout)
     detail::SpawnSpec request;
     request.program = "Xvfb";
     request.args = {"-displayfd",
-                 "3",
-                 "-screen",
-                 "0",
-                 std::to_string(width) + "x" + std::to_string(height) + "x24",
-                 "-noreset",
-                 "-nolisten",
-                 "tcp"};
+                    "3",
+                    "-screen",
+                    "0",
+                    std::to_string(width) + "x" + std::to_string(height) + "x24",
+                    "-noreset",
+                    "-nolisten",
+                    "tcp"};
     request.stdoutFd = logFd;
     request.stderrFd = logFd;
     request.passFd = fds[1];

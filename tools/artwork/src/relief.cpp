@@ -84,7 +84,8 @@ void Relief::shade(const Lighting& light, GrayImage& lum) const {
             const double nf = std::max(0.0, dot(n, light.fill));
             const double hollow = std::max(0.0, around.at(x, y) - height.at(x, y));
             const double ao = 1.0 / (1.0 + light.occlusion * hollow);
-            const double specular = s.gloss * mix(lobe8(dot(n, half)), lobe32(dot(n, half)), s.sharp);
+            const double specular =
+                s.gloss * mix(lobe8(dot(n, half)), lobe32(dot(n, half)), s.sharp);
             const double lit = light.keyLevel * diffuse * (1.0 - shadow) +
                                light.fillLevel * nf * (0.5 + 0.5 * ao) +
                                light.ambient * ao * (0.6 + 0.4 * n.z) +

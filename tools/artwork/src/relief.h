@@ -39,24 +39,24 @@ struct Surface {
 };
 
 struct Lighting {
-    Vec3 key;             // unit vector towards the key light; y grows downwards
-    double keyLevel;      //
-    Vec3 fill;            // unit vector towards the fill light (casts no shadows)
-    double fillLevel;     //
-    double ambient;       // light from everywhere, scaled by occlusion
-    double shadowReach;   // how far (in output pixels) cast shadows are looked for
+    Vec3 key;              // unit vector towards the key light; y grows downwards
+    double keyLevel;       //
+    Vec3 fill;             // unit vector towards the fill light (casts no shadows)
+    double fillLevel;      //
+    double ambient;        // light from everywhere, scaled by occlusion
+    double shadowReach;    // how far (in output pixels) cast shadows are looked for
     double shadowSoftness; // penumbra per output pixel of distance from the occluder
-    double occlusion;     // darkening per output pixel of hollow depth
-    double rim;           // light from the bright surroundings on surfaces turned edge-on
+    double occlusion;      // darkening per output pixel of hollow depth
+    double rim;            // light from the bright surroundings on surfaces turned edge-on
 };
 
 // A stroke of hair or thread: a polyline in output pixels.
 struct StrandStyle {
-    double width = 0.3;   // in output pixels at the root
-    double taper = 0.6;   // share of the width lost by the tip
+    double width = 0.3; // in output pixels at the root
+    double taper = 0.6; // share of the width lost by the tip
     double albedo = 0.2;
     double opacity = 1.0;
-    double lift = 0.3;    // height of the strand's round back over the surface below
+    double lift = 0.3; // height of the strand's round back over the surface below
     double gloss = 0.1;
     double sharp = 0.3;
     double fadeTip = 0.0; // share of opacity lost by the tip
@@ -128,17 +128,19 @@ private:
     template <class F> void forMask(const QPainterPath& path, int feather, F f) {
         const QRectF br = path.boundingRect();
         const int margin = 2 + 3 * feather;
-        const int x0 = std::max(0, static_cast<int>(std::floor((br.left() - ox_) * super_)) - margin);
-        const int y0 = std::max(0, static_cast<int>(std::floor((br.top() - oy_) * super_)) - margin);
+        const int x0 =
+            std::max(0, static_cast<int>(std::floor((br.left() - ox_) * super_)) - margin);
+        const int y0 =
+            std::max(0, static_cast<int>(std::floor((br.top() - oy_) * super_)) - margin);
         const int x1 =
             std::min(w_, static_cast<int>(std::ceil((br.right() - ox_) * super_)) + margin);
         const int y1 =
             std::min(h_, static_cast<int>(std::ceil((br.bottom() - oy_) * super_)) + margin);
         if (x1 <= x0 || y1 <= y0) return;
-        GrayImage mask = coverage(path, x1 - x0, y1 - y0,
-                                  QTransform::fromTranslate(-ox_, -oy_) *
-                                      QTransform::fromScale(super_, super_) *
-                                      QTransform::fromTranslate(-x0, -y0));
+        GrayImage mask =
+            coverage(path, x1 - x0, y1 - y0,
+                     QTransform::fromTranslate(-ox_, -oy_) * QTransform::fromScale(super_, super_) *
+                         QTransform::fromTranslate(-x0, -y0));
         if (feather > 0) softBlur(mask, feather);
         for (int y = 0; y < mask.height; ++y) {
             for (int x = 0; x < mask.width; ++x) {
@@ -197,8 +199,10 @@ void Relief::strandImpl(const std::vector<QPointF>& pts, const StrandStyle& st, 
         const double dy = bys - ay;
         const double len2 = dx * dx + dy * dy;
         const double halfMax = st.width * super_ / 2.0;
-        const int sx0 = std::max(bx0, static_cast<int>(std::floor(std::min(ax, bxs) - halfMax - 1)));
-        const int sy0 = std::max(by0, static_cast<int>(std::floor(std::min(ay, bys) - halfMax - 1)));
+        const int sx0 =
+            std::max(bx0, static_cast<int>(std::floor(std::min(ax, bxs) - halfMax - 1)));
+        const int sy0 =
+            std::max(by0, static_cast<int>(std::floor(std::min(ay, bys) - halfMax - 1)));
         const int sx1 = std::min(bx1, static_cast<int>(std::ceil(std::max(ax, bxs) + halfMax + 1)));
         const int sy1 = std::min(by1, static_cast<int>(std::ceil(std::max(ay, bys) + halfMax + 1)));
         for (int sy = sy0; sy < sy1; ++sy) {

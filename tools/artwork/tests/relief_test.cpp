@@ -11,8 +11,15 @@ constexpr int kSuper = 4;
 
 // Key light from the upper left as in the photograph; no fill, no rim, a little ambient.
 Lighting keyOnly() {
-    return {normalized({-0.58, -0.6, 0.55}), 1.0, normalized({0.0, 0.0, 1.0}), 0.0, 0.1,
-            40.0, 0.05, 0.0, 0.0};
+    return {normalized({-0.58, -0.6, 0.55}),
+            1.0,
+            normalized({0.0, 0.0, 1.0}),
+            0.0,
+            0.1,
+            40.0,
+            0.05,
+            0.0,
+            0.0};
 }
 
 QPainterPath rect(double x0, double y0, double x1, double y1) {
