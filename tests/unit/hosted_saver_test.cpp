@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -345,13 +346,18 @@ TEST_F(HostedStartUp, WithoutAHostTheSameErrorIsABox) {
 }
 
 TEST(ErrorLine, IsCaptionAndTextOnOneLine) {
-    std::ostringstream out;
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
     fw::LineErrorBox box(out);
     box.ShowError("Brindlemoor", "Unable to write to /usr/bin/brindlemoor.ini.");
     box.ShowError("Brindlemoor", "first\nsecond\r\nthird");
     box.ShowError("Brindlemoor", "");
-    EXPECT_EQ(out.str(), "Brindlemoor: Unable to write to /usr/bin/brindlemoor.ini.\n"
-                         "Brindlemoor: first second  third\nBrindlemoor\n");
+    std::rewind(out);
+    std::string written(256, '\0');
+    written.resize(std::fread(written.data(), 1, written.size(), out));
+    std::fclose(out);
+    EXPECT_EQ(written, "Brindlemoor: Unable to write to /usr/bin/brindlemoor.ini.\n"
+                       "Brindlemoor: first second  third\nBrindlemoor\n");
 }
 
 // --- The window id a host hands over ---------------------------------------------

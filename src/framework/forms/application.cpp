@@ -4,7 +4,7 @@
 #include "framework/core/text.h"
 #include "framework/graphics/icon.h"
 
-#include <iostream>
+#include <cstdio>
 
 namespace fw {
 
@@ -31,7 +31,7 @@ std::string DefaultTitle(const std::string& exe) {
 } // namespace
 
 Application::Application(Parts parts)
-    : backend_(parts.backend), lineBox_(std::cerr), errorBox_(&parts.errorBox),
+    : backend_(parts.backend), lineBox_(stderr), errorBox_(&parts.errorBox),
       arguments_(std::move(parts.arguments)), resources_(parts.resources), loop_(parts.clock),
       screen_(backend_), mouse_(backend_), title_(DefaultTitle(arguments_.ParamStr(0))) {
     // The icon is part of the program; a damaged one leaves the platform's own.
