@@ -28,6 +28,7 @@ void HeadlessWindow::Show(const Placement& placement) {
     fullScreen = placement.FullScreen;
     followsParent = placement.FollowsParent;
     takesInput = placement.TakesInput;
+    owner = placement.Owner;
     if (placement.Child && !backend_.foreignWindows.contains(parent)) {
         // A window made inside one that is gone is gone at once, and says so.
         Form* f = &form;
@@ -73,6 +74,12 @@ std::optional<Rect> HeadlessBackend::ForeignWindowRect(std::uint64_t handle) {
     const Rect rect = it->second;
     if (vanishAfterLookup.erase(handle) > 0) foreignWindows.erase(it);
     return rect;
+}
+
+std::optional<Rect> HeadlessBackend::OwnerWindowRect(std::uint64_t handle) {
+    const auto it = ownerWindows.find(handle);
+    if (it == ownerWindows.end()) return std::nullopt;
+    return it->second;
 }
 
 void HeadlessBackend::ResizeForeignWindow(std::uint64_t handle, const Rect& rect) {

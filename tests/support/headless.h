@@ -63,6 +63,7 @@ public:
     bool fullScreen = false;
     bool followsParent = false;
     bool takesInput = true;
+    std::uint64_t owner = 0;
     std::string caption;
     Size client;
     Point origin;
@@ -95,6 +96,7 @@ public:
     Color SystemColor(Color c) override;
     void SetApplicationIcon(const IconImage& icon) override;
     std::optional<Rect> ForeignWindowRect(std::uint64_t handle) override;
+    std::optional<Rect> OwnerWindowRect(std::uint64_t handle) override;
     std::optional<std::uint64_t> SaverHostWindow() override { return saverHost; }
     std::unique_ptr<NativeWindow> CreateNativeWindow(Form& form, MessageLoop& loop) override;
     void Wait(MessageLoop& loop, std::optional<Micros> deadline) override;
@@ -105,6 +107,7 @@ public:
     void DrawText(Surface& surface, const Rect& clip, Point origin, const Font& font,
                   std::string_view text) override;
     std::int32_t DefaultFontHeight() override { return 16; }
+    void WantFineTimers(bool want) override { fineTimerWants += want ? 1 : -1; }
     void Beep() override { ++beeps; }
 
     // The character height and cell size the text of a font gets here.
@@ -122,6 +125,9 @@ public:
     bool cursorHidden = false;
     Size iconSize;
     std::map<std::uint64_t, Rect> foreignWindows;
+    // Other programs' windows a window of ours may belong to, by handle.
+    std::map<std::uint64_t, Rect> ownerWindows;
+    int fineTimerWants = 0; // the calls with true less those with false
     // Windows that are gone right after the first look at them: a host that
     // closes while the program starts.
     std::set<std::uint64_t> vanishAfterLookup;

@@ -1,5 +1,7 @@
 #include "testutil.h"
 
+#include "framework/platform/files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +38,17 @@ std::string ReadFile(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string NewFileText(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n')
+            out += fw::platform::NewTextLineEnd();
+        else
+            out += c;
+    }
+    return out;
 }
 
 void WriteFile(const std::string& path, const std::string& content) {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace testutil {
 
@@ -23,6 +24,9 @@ private:
 };
 
 std::string ReadFile(const std::string& path);
+// A text written with "\n" as a new file of this system's has it: each "\n" the
+// system's line end ("\r\n" on Windows).
+std::string NewFileText(std::string_view text);
 void WriteFile(const std::string& path, const std::string& content);
 bool Exists(const std::string& path);
 // Takes the write permission away from a file (on Windows: makes it read-only).

@@ -133,6 +133,7 @@ TEST_F(HostedSaver, KeysAndPointerMovesDoNotEndIt) {
     Main->Perform(fw::WM_CHAR, 0x1B);
     Main->Perform(fw::WM_MOUSEMOVE, 0, fw::MakePointParam(0, 0));
     Main->Perform(fw::WM_MOUSEMOVE, 0, fw::MakePointParam(1000, 700));
+    Main->Perform(fw::WM_ACTIVATEAPP, 0); // the host's business too
     Loop().Advance(100);
     EXPECT_FALSE((*app)->Terminated());
 }

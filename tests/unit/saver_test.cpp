@@ -25,7 +25,7 @@ using testutil::TestApp;
 TEST_F(Saver, WithoutASettingsFileWritesTheDefaultsAndRunsOnThem) {
     Start({1024, 768}, std::nullopt, {20, 30});
     EXPECT_EQ(path(), dir / "brindlemoor.ini");
-    EXPECT_EQ(testutil::ReadFile(path()), kDefaults);
+    EXPECT_EQ(testutil::ReadFile(path()), testutil::NewFileText(kDefaults));
     EXPECT_EQ(Main->Timer1->Interval(), 25u);
     EXPECT_EQ(Main->Timer2->Interval(), 10000u);
     EXPECT_EQ(Main->Timer3->Interval(), 1000u);
@@ -557,6 +557,17 @@ TEST_F(Saver, WithTrackingOffNoMoveEndsItButACharacterDoes) {
     Main->Perform(fw::WM_CHAR, 'a');
     EXPECT_TRUE((*app)->Terminated());
     EXPECT_EQ(testutil::ReadFile(path()), ini); // nothing written on the way out
+}
+
+// Windows' convention: a saver ends when another program is made the active one,
+// since the keys would go there, unseen under the saver.
+TEST_F(Saver, AnotherProgramMadeActiveEndsItAsAKeyWould) {
+    Start({1024, 768});
+    Main->Perform(fw::WM_ACTIVATEAPP, 1);
+    EXPECT_FALSE((*app)->Terminated());
+    Main->Perform(fw::WM_ACTIVATEAPP, 0);
+    EXPECT_TRUE((*app)->Terminated());
+    EXPECT_EQ(testutil::ReadFile(path()), kDefaults);
 }
 
 struct KeyCase {

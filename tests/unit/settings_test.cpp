@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Dialog, FirstOpeningWritesTheDefaultsAndShowsThem) {
     Open(std::nullopt);
-    EXPECT_EQ(ReadFile(path()), kDefaults);
+    EXPECT_EQ(ReadFile(path()), testutil::NewFileText(kDefaults));
     EXPECT_EQ(Shown(), (std::vector<std::string>{"1", "1", "1", "25", "1", "10", "1", "1000"}));
 }
 

@@ -140,10 +140,11 @@ TEST(SettingsFile, DefaultsMakeANewFileInOrder) {
         fw::IniFile ini(dir / "brindlemoor.ini");
         WriteDefaultSettings(ini);
     }
-    EXPECT_EQ(ReadFile(dir / "brindlemoor.ini"), "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n"
-                                                 "[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-                                                 "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n"
-                                                 "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n");
+    EXPECT_EQ(ReadFile(dir / "brindlemoor.ini"),
+              testutil::NewFileText("[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n"
+                                    "[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
+                                    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n"
+                                    "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n"));
 }
 
 // File modes, links and pipes: POSIX.

@@ -28,6 +28,7 @@ template <class F> void ForEachWinControl(Control& parent, F f) {
 } // namespace
 
 Form::~Form() {
+    KeepFineTimers(false);
     // The controls' windows go before the form's, which holds them.
     ForEachWinControl(*this, [](WinControl& w) { w.ReleaseNative(); });
 }
@@ -209,11 +210,21 @@ fw::Placement Form::WindowPlacement(const Rect& screen) const {
                 .FollowsParent = true,
                 .TakesInput = false};
     if (State == WindowState::wsMaximized) return {false, screen, Border == BorderStyle::bsNone};
+    // An owner that has gone is no owner.
+    const std::optional<Rect> owner =
+        ownerWindow_ ? App().GetBackend().OwnerWindowRect(ownerWindow_) : std::nullopt;
     Point at{Left(), Top()};
     switch (WindowPosition) {
     case Position::poScreenCenter:
         at = {screen.Left + (screen.Width() - client.Width) / 2,
               screen.Top + (screen.Height() - client.Height) / 2};
+        if (owner) {
+            // Over the owner's middle, as far as the screen lets it.
+            at = {owner->Left + (owner->Width() - client.Width) / 2,
+                  owner->Top + (owner->Height() - client.Height) / 2};
+            at.X = std::max(screen.Left, std::min(at.X, screen.Right - client.Width));
+            at.Y = std::max(screen.Top, std::min(at.Y, screen.Bottom - client.Height));
+        }
         break;
     case Position::poDefault:
         at = {screen.Left, screen.Top};
@@ -221,7 +232,9 @@ fw::Placement Form::WindowPlacement(const Rect& screen) const {
     case Position::poDesigned:
         break;
     }
-    return {false, Bounds(at.X, at.Y, client.Width, client.Height), false};
+    return {.Child = false,
+            .Client = Bounds(at.X, at.Y, client.Width, client.Height),
+            .Owner = owner ? ownerWindow_ : 0};
 }
 
 void Form::Show() {
@@ -229,7 +242,9 @@ void Form::Show() {
     SetVisible(true);
     if (OnShow) OnShow(this);
     shown_ = true;
-    Native().Show(WindowPlacement(App().GetBackend().PrimaryScreen()));
+    const fw::Placement placement = WindowPlacement(App().GetBackend().PrimaryScreen());
+    KeepFineTimers(placement.FullScreen || placement.Child);
+    Native().Show(placement);
     InvalidateAll();
     // With no control chosen to start with, the first one in Tab order has the focus.
     if (!active_) {
@@ -242,7 +257,14 @@ void Form::Hide() {
     if (!shown_) return;
     shown_ = false;
     SetVisible(false);
+    KeepFineTimers(false);
     Native().Hide();
+}
+
+void Form::KeepFineTimers(bool keep) {
+    if (keep == fineTimers_) return;
+    fineTimers_ = keep;
+    App().GetBackend().WantFineTimers(keep);
 }
 
 void Form::Close() {

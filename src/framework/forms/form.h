@@ -58,6 +58,11 @@ public:
 
     std::uint64_t ParentWindow() const { return parentWindow_; }
     void SetParentWindow(std::uint64_t handle);
+    // A window of another program that this form's window belongs to, while
+    // that window is there (see Backend::OwnerWindowRect): it opens centred over
+    // it, and that window takes no input while it is shown. 0 for none.
+    std::uint64_t OwnerWindow() const { return ownerWindow_; }
+    void SetOwnerWindow(std::uint64_t handle) { ownerWindow_ = handle; }
 
     NotifyEvent OnCreate;
     NotifyEvent OnShow;
@@ -75,11 +80,14 @@ public:
     void Perform(std::uint32_t msg, std::uintptr_t wp = 0, std::intptr_t lp = 0);
 
     // Where the window goes on this screen, as the form's settings say: inside
-    // its parent window, over the whole screen when maximised, centred, at the
-    // screen's corner, or where the layout put it.
+    // its parent window, over the whole screen when maximised, centred (over its
+    // owner's window when it has one, kept on the screen), at the screen's
+    // corner, or where the layout put it.
     fw::Placement WindowPlacement(const Rect& screen) const;
 
-    // Closing the main form ends the program; any other form is hidden.
+    // Closing the main form ends the program; any other form is hidden. While a
+    // form over the whole screen or inside another program's window is shown (the
+    // saver and its preview, which animate), the platform's timers are kept fine.
     void Close();
     void Show();
     void Hide();
@@ -112,9 +120,13 @@ protected:
     void BoundsChanged(const Rect& old) override;
 
 private:
+    void KeepFineTimers(bool keep);
+
     Color color_ = clBtnFace;
     std::uint64_t parentWindow_ = 0;
+    std::uint64_t ownerWindow_ = 0;
     bool shown_ = false;
+    bool fineTimers_ = false; // asked of the backend while shown
     Surface surface_;
     std::vector<Rect> invalid_;
     std::vector<Rect> dirty_;

@@ -15,6 +15,8 @@ struct Message {
 
 inline constexpr std::uint32_t WM_DESTROY = 0x0002;
 inline constexpr std::uint32_t WM_CLOSE = 0x0010;
+// WParam 0: another program was made the active one, and the user works there now.
+inline constexpr std::uint32_t WM_ACTIVATEAPP = 0x001C;
 inline constexpr std::uint32_t WM_CHAR = 0x0102;
 inline constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;
 inline constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
