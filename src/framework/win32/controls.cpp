@@ -19,16 +19,6 @@ namespace {
 // The window property that leads from a window to the control it belongs to.
 constexpr const wchar_t* kControlProperty = L"fw.win32.control";
 
-// Our captions carry no keyboard accelerators: an ampersand is just that.
-std::wstring Caption(const std::string& text) {
-    std::wstring out;
-    for (const wchar_t c : WideFromUtf8(text)) {
-        out += c;
-        if (c == L'&') out += L'&';
-    }
-    return out;
-}
-
 std::string WindowText(HWND window) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
@@ -108,7 +98,7 @@ void Win32Control::SetBounds(const Rect& r) {
 }
 
 void Win32Control::SetText(const std::string& text) {
-    if (window_) SetWindowTextW(window_, Caption(text).c_str());
+    if (window_) SetWindowTextW(window_, WideFromUtf8(CaptionWithoutAccelerators(text)).c_str());
 }
 
 void Win32Control::SetChecked(bool) {}

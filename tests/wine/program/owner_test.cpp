@@ -26,7 +26,7 @@ void PrintTo(const OwnerCase& c, std::ostream* os) {
 class DialogOwner : public testing::TestWithParam<OwnerCase> {
 protected:
     void SetUp() override {
-        run_.WriteSettings(kDefaults);
+        run_.WriteSettings(std::string(kDefaultSettings));
         host_ = &run_.StartHelper(BM_HOSTWIN_EXE, {"400", "300", "250", "200"});
         hostWindow_ = WaitForHandle(*host_);
         ASSERT_FALSE(hostWindow_.empty());
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Closings, DialogOwner,
 // middle of the screen, and no window of anyone is held.
 TEST(DialogOwnerGone, IsNoOwner) {
     ScrRun run;
-    run.WriteSettings(kDefaults);
+    run.WriteSettings(std::string(kDefaultSettings));
     e2e::Process& host = run.StartHelper(BM_HOSTWIN_EXE, {"400", "300", "250", "200"});
     ASSERT_FALSE(WaitForHandle(host).empty());
     // Handles below 0x20 name no window, under Wine as on Windows.

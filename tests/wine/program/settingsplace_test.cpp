@@ -17,10 +17,6 @@ using e2e::ExitStatus;
 namespace fs = std::filesystem;
 
 constexpr const char* kErrorBoxTitle = "Brindlemoor";
-constexpr const char* kNewDefaults =
-    "[MOUSE SETTINGS]\r\nTrack=1\r\nSensitivity=1\r\n[BM LOGO SETTINGS]\r\nShow=1\r\nSpeed=25\r\n"
-    "[BM PICTURE SETTINGS]\r\nShow=1\r\nSpeed=10000\r\n[BRINDLEMOOR TEXT]\r\nShow=1\r\n"
-    "Speed=1000\r\n";
 
 // Paths in UTF-8, as Linux and Wine's Z: drive name files.
 fs::path Utf8(const std::string& path) {
@@ -38,10 +34,12 @@ void Write(const fs::path& file, const std::string& content) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    const auto at = text.find(from);
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
+// A settings text as a new file on Windows has it: CRLF lines.
+std::string CrLf(std::string_view text) {
+    std::string out;
+    for (const char c : text)
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
 }
 
 // Every file under a folder, by its path below it.
@@ -153,13 +151,13 @@ TEST_P(SettingsPlace, OneFileWhereTheRuleSaysAndItWorks) {
     ASSERT_TRUE(window);
     EXPECT_EQ(run_.Display().geometry(*window), (e2e::Rect{0, 0, kScreenWidth, kScreenHeight}));
     ASSERT_TRUE(run_.WaitForFocus(*window));
-    EXPECT_EQ(Read(file), kNewDefaults);
+    EXPECT_EQ(Read(file), CrLf(kDefaultSettings));
     EXPECT_EQ(FilesMade(), onlyThatFile);
     run_.Display().keyTap(XK_a);
     ASSERT_EQ(saver.waitExit(kReply), ExitStatus::exitCode(0));
 
     // The dialog shows what that file holds, and OK stores there.
-    Write(file, Replaced(kNewDefaults, "Sensitivity=1", "Sensitivity=7"));
+    Write(file, CrLf(SettingsWith({{"MOUSE SETTINGS", "Sensitivity", "7"}})));
     e2e::Process& dialog = Launch("/c");
     ASSERT_TRUE(run_.WindowNamed(kDialogTitle)) << dialog.readStderr();
     auto seen = run_.Inspect(kDialogTitle);
@@ -186,8 +184,8 @@ TEST_P(SettingsPlace, OneFileWhereTheRuleSaysAndItWorks) {
     ASSERT_NE(ok, nullptr);
     click(*ok);
     ASSERT_EQ(dialog.waitExit(kReply), ExitStatus::exitCode(0));
-    EXPECT_EQ(Read(file), Replaced(Replaced(kNewDefaults, "Sensitivity=1", "Sensitivity=7"),
-                                   "Track=1", "Track=0"));
+    EXPECT_EQ(Read(file), CrLf(SettingsWith({{"MOUSE SETTINGS", "Track", "0"},
+                                             {"MOUSE SETTINGS", "Sensitivity", "7"}})));
     EXPECT_EQ(FilesMade(), onlyThatFile);
 }
 

@@ -10,9 +10,7 @@ namespace {
 
 using e2e::ExitStatus;
 
-constexpr const char* kTrackingOff =
-    "[MOUSE SETTINGS]\nTrack=0\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+const std::string kTrackingOff = SettingsWith({{"MOUSE SETTINGS", "Track", "0"}});
 
 // Another program (Notepad, say) comes to the front while the saver runs with Track off:
 // the saver ends as a key would end it, and no key typed while it was in front reaches that
@@ -59,7 +57,7 @@ class ScreenSaveCommand : public testing::TestWithParam<ScreenSaveCase> {};
 // got it (which would start the screen saver).
 TEST_P(ScreenSaveCommand, ReachesTheDefaultHandlingExceptOverTheSaver) {
     ScrRun run;
-    run.WriteSettings(kDefaults);
+    run.WriteSettings(std::string(kDefaultSettings));
     e2e::Process* program = nullptr;
     std::string target;
     switch (GetParam().target) {
