@@ -110,8 +110,10 @@ TEST_P(Leftovers, NoProcessAndNoFileButTheSettingsOutsideASession) {
     EXPECT_EQ(FilesUnder(home.path()), std::vector<std::string>{});
     EXPECT_EQ(FilesUnder(tmp.path()), std::vector<std::string>{});
     std::vector<std::string> beside = FilesUnder(run.SettingsPath().parent_path());
-    std::erase_if(
-        beside, [](const std::string& f) { return f == "brindlemoor" || f == "brindlemoor.ini"; });
+    // The program, its settings, and what the test keeps of its output.
+    std::erase_if(beside, [](const std::string& f) {
+        return f == "brindlemoor" || f == "brindlemoor.ini" || f.starts_with("brindlemoor.std");
+    });
     EXPECT_EQ(beside, std::vector<std::string>{});
 }
 
