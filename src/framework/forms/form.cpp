@@ -113,7 +113,7 @@ void Form::BoundsChanged(const Rect& old) {
     try {
         OnResize(this);
     } catch (...) {
-        App().HandleException(std::current_exception());
+        App().ShowException(std::current_exception());
     }
 }
 
@@ -197,7 +197,7 @@ void Form::RunCreateHandler() {
     try {
         OnCreate(this);
     } catch (...) {
-        App().HandleException(std::current_exception());
+        App().ShowException(std::current_exception());
     }
 }
 
