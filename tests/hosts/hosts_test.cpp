@@ -41,15 +41,18 @@ struct LogRule {
     const char* host;
     const char* saverLines; // an ECMAScript regular expression matching a whole line
 };
+// XScreenSaver's own lines name the program that wrote them, after a banner indented by a
+// tab; anything else is a saver's output. It reports a saver's death with the saver's
+// name ("pid N (brindlemoor) exited ..."); "killing pid N (brindlemoor)" at the end is its own.
 const LogRule kXScreenSaverLog{
     "XScreenSaver",
-    // Its own lines name the program that wrote them; anything else is a saver's.
-    "(?!xscreensaver[-a-z]*: ).*|.*(unexpected|crash|died|exited|signal|warning|error).*"};
-const LogRule kXsecurelockLog{
-    "xsecurelock",
-    // Its own lines are "<time> <pid> <program>: ...".
-    "(?!\\S+ \\d+ [a-z_]+: ).*|.*(unexpected|failed|status|signal|warning|error).*"};
-const LogRule kMateLog{"mate-screensaver", ".*(command output|unexpected|warning|error).*"};
+    "(?!xscreensaver[-a-z]*: |\\t).+|.*brindlemoor.*(exited|terminated|crash|died|signal).*"};
+// xsecurelock logs nothing of its own while all goes well; its complaints about a saver
+// (a request it did not expect, a saver that failed) and the saver's output are lines.
+const LogRule kXsecurelockLog{"xsecurelock", ".+"};
+// mate-screensaver --debug passes each line of a saver's standard error on as "command
+// output: ..."; its own lines are its functions' debugging.
+const LogRule kMateLog{"mate-screensaver", ".*(command output: |[Uu]nexpected).*"};
 
 struct HostCase {
     const char* name;
