@@ -43,7 +43,6 @@ public:
     WindowState State = WindowState::wsNormal;
     fw::Position WindowPosition = fw::Position::poDesigned;
 
-    Color GetColor() const { return color_; }
     void SetColor(Color c);
     // The colour the paint cycle erases with: clNone and system colours resolved.
     Color EraseColor() const;
