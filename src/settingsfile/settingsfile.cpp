@@ -19,11 +19,9 @@ std::string FileNameOf(const std::string& path) {
 }
 
 std::int32_t Read(const fw::IniFile& ini, const Setting& s) {
+    if (s.Reading == ReadAs::Text)
+        return LogoShowIsOn(ini.ReadString(s.Section, s.Key, fw::IntToStr(s.Default))) ? 1 : 0;
     return ini.ReadInteger(s.Section, s.Key, s.Default);
-}
-
-void Write(fw::IniFile& ini, const Setting& s, std::int32_t value) {
-    ini.WriteInteger(s.Section, s.Key, value);
 }
 
 } // namespace
@@ -44,7 +42,7 @@ std::string SettingsFile(const std::string& program) {
 
 SettingsValues StartingSettings(const std::string& program) {
     const std::string beside = SettingsBesideProgram(program);
-    if (SettingsFile(program) == beside || !fw::FileExists(beside)) return {};
+    if (SettingsFile(program) == beside || !fw::FileExists(beside)) return DefaultSettings();
     return ReadSettings(fw::IniFile(beside));
 }
 
@@ -55,28 +53,15 @@ void WriteDefaultSettings(fw::IniFile& ini, const SettingsValues& values) {
 }
 
 SettingsValues ReadSettings(const fw::IniFile& ini) {
-    SettingsValues v;
-    v.Track = Read(ini, setting::Track);
-    v.Sensitivity = Read(ini, setting::Sensitivity);
-    const Setting& logo = setting::LogoShow;
-    v.LogoShow = LogoShowIsOn(ini.ReadString(logo.Section, logo.Key, fw::IntToStr(logo.Default)));
-    v.LogoSpeed = Read(ini, setting::LogoSpeed);
-    v.PictureShow = Read(ini, setting::PictureShow);
-    v.PictureSpeed = Read(ini, setting::PictureSpeed);
-    v.TextShow = Read(ini, setting::TextShow);
-    v.TextSpeed = Read(ini, setting::TextSpeed);
-    return v;
+    SettingsValues values;
+    for (const Setting& s : kSettings)
+        values.*s.Value = Read(ini, s);
+    return values;
 }
 
-void WriteSettings(fw::IniFile& ini, const SettingsValues& v) {
-    Write(ini, setting::Track, v.Track);
-    Write(ini, setting::Sensitivity, v.Sensitivity);
-    Write(ini, setting::LogoShow, v.LogoShow);
-    Write(ini, setting::LogoSpeed, v.LogoSpeed);
-    Write(ini, setting::PictureShow, v.PictureShow);
-    Write(ini, setting::PictureSpeed, v.PictureSpeed);
-    Write(ini, setting::TextShow, v.TextShow);
-    Write(ini, setting::TextSpeed, v.TextSpeed);
+void WriteSettings(fw::IniFile& ini, const SettingsValues& values) {
+    for (const Setting& s : kSettings)
+        ini.WriteInteger(s.Section, s.Key, values.*s.Value);
     ini.UpdateFile();
 }
 

@@ -31,6 +31,24 @@ ScopedEnv::~ScopedEnv() {
     SetEnv(name_.c_str(), old_ ? old_->c_str() : nullptr);
 }
 
+namespace {
+
+// Where the platform looks for the user's own settings folder.
+#ifdef _WIN32
+constexpr const char* kUserConfigVariable = "APPDATA";
+#else
+constexpr const char* kUserConfigVariable = "XDG_CONFIG_HOME";
+#endif
+
+std::string UserConfigBeside(const std::string& program) {
+    return program.substr(0, program.find_last_of("/\\") + 1) + "user-config";
+}
+
+} // namespace
+
+OwnSettingsBeside::OwnSettingsBeside(const std::string& program)
+    : variable_(kUserConfigVariable, UserConfigBeside(program).c_str()) {}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;

@@ -22,6 +22,17 @@ private:
     std::optional<std::string> old_;
 };
 
+// The user's own settings folder, where a program that may not keep its settings
+// beside it keeps them, put in the program's folder for the life of the object, so
+// that no test ever touches the settings of the user who runs it.
+class OwnSettingsBeside {
+public:
+    explicit OwnSettingsBeside(const std::string& program);
+
+private:
+    ScopedEnv variable_;
+};
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 bool Exists(const std::string& path);

@@ -27,8 +27,6 @@ using testutil::TestApp;
 
 constexpr std::uint64_t kHost = 0x2A00003;
 
-using saver_test::kDefaults;
-
 // A settings file that differs from the defaults in every timer.
 constexpr const char* kOwn =
     "[BM LOGO SETTINGS]\nSpeed=40\n[BM PICTURE SETTINGS]\nSpeed=3000\n[BRINDLEMOOR TEXT]\n"
@@ -47,7 +45,8 @@ std::vector<std::string> Listing(const std::string& folder) {
 // has the given size, created and shown as the start-up does it.
 class HostedSaver : public testing::Test {
 protected:
-    void Start(fw::Size host, std::optional<std::string> ini = kDefaults) {
+    void Start(fw::Size host,
+               std::optional<std::string> ini = std::string(testutil::kDefaultSettings)) {
         Make({"/s"}, host);
         if (ini) testutil::WriteFile(SettingsFile((**app).ExeName()), *ini);
         saver_test::ShowSaverForm(*app);

@@ -1,5 +1,6 @@
 // The saver started as a screen-saver host starts it: "/s" with the host's
 // window named in XSCREENSAVER_WINDOW.
+#include "settingstext.h"
 #include "support.h"
 #include "xquery.h"
 
@@ -19,9 +20,7 @@ namespace {
 
 using namespace bm_e2e;
 
-constexpr const char* kSettings =
-    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=5\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+const std::string kSettings = testutil::SettingsWith({{"MOUSE SETTINGS", "Sensitivity", "5"}});
 
 // Where the host's window lies on the 1280 x 1024 display.
 constexpr int kHostX = 20, kHostY = 10;
@@ -141,9 +140,8 @@ class NarrowHost : public testing::TestWithParam<e2e::Size> {};
 TEST_P(NarrowHost, ShowsTheLogoMoving) {
     const auto [w, h] = GetParam();
     // The logo alone on black, where its white frame is easy to follow.
-    std::string settings = kSettings;
-    settings.replace(settings.find("Show=1\nSpeed=10000"), 6, "Show=0");
-    settings.replace(settings.find("Show=1\nSpeed=1000\n"), 6, "Show=0");
+    const std::string settings = testutil::SettingsWith(
+        {{"BM PICTURE SETTINGS", "Show", "0"}, {"BRINDLEMOOR TEXT", "Show", "0"}});
     HostedRun r(w, h, Hex, {"/s"}, settings);
     ASSERT_TRUE(r.found) << r.run.Program().readStderr();
     std::vector<int> rows;

@@ -1,3 +1,4 @@
+#include "settingstext.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -14,18 +15,9 @@ namespace {
 
 using namespace bm_e2e;
 
-constexpr const char* kSettings =
-    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+using testutil::SettingsWith;
 
-// The settings above with the first place of each text changed, in order.
-std::string
-SettingsWith(std::initializer_list<std::pair<std::string_view, std::string_view>> changes) {
-    std::string text = kSettings;
-    for (const auto& [from, to] : changes)
-        text.replace(text.find(from), from.size(), to);
-    return text;
-}
+const std::string kSettings(testutil::kDefaultSettings);
 
 // The settings dialog on an 800 x 600 screen, its window found.
 struct DialogRun {
@@ -95,7 +87,7 @@ TEST(SettingsDialog, TypingAndOkWritesTheFileAndEnds) {
     d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
     d.Click(kOkX, kButtonY);
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"Speed=25", "Speed=500"}}));
+    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"BM LOGO SETTINGS", "Speed", "500"}}));
 }
 
 TEST(SettingsDialog, OutOfRangeIsLimitedWhenOkTakesTheFocus) {
@@ -104,8 +96,7 @@ TEST(SettingsDialog, OutOfRangeIsLimitedWhenOkTakesTheFocus) {
     d.Retype(kLogoSpeedX, kLogoSpeedY, "5");
     d.Click(kOkX, kButtonY);
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_NE(d.run.ReadSettings().find("[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"),
-              std::string::npos);
+    EXPECT_EQ(d.run.ReadSettings(), kSettings);
 }
 
 TEST(SettingsDialog, ArrowKeyStepsAndLettersAreFilteredOut) {
@@ -115,8 +106,7 @@ TEST(SettingsDialog, ArrowKeyStepsAndLettersAreFilteredOut) {
     d.run.Display().keyTap(XK_Up);
     d.Click(kOkX, kButtonY);
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_NE(d.run.ReadSettings().find("Speed=1000\n[BM PICTURE"), std::string::npos)
-        << d.run.ReadSettings();
+    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"BM LOGO SETTINGS", "Speed", "1000"}}));
 }
 
 TEST(SettingsDialog, SpinButtonsStepByTheFieldsIncrement) {
@@ -129,8 +119,8 @@ TEST(SettingsDialog, SpinButtonsStepByTheFieldsIncrement) {
     d.Click(right, 110 + down); // picture speed 10 -> 9
     d.Click(kOkX, kButtonY);
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_EQ(d.run.ReadSettings(),
-              SettingsWith({{"Speed=25", "Speed=75"}, {"Speed=10000", "Speed=9000"}}));
+    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"BM LOGO SETTINGS", "Speed", "75"},
+                                                  {"BM PICTURE SETTINGS", "Speed", "9000"}}));
 }
 
 TEST(SettingsDialog, CutAndPasteDoNothing) {
@@ -146,7 +136,7 @@ TEST(SettingsDialog, CutAndPasteDoNothing) {
     x.keyUp(XK_Control_L);
     d.Click(kOkX, kButtonY);
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_NE(d.run.ReadSettings().find("Speed=500\n"), std::string::npos) << d.run.ReadSettings();
+    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"BM LOGO SETTINGS", "Speed", "500"}}));
 }
 
 TEST(SettingsDialog, MiddleClickPastesNothing) {
@@ -172,9 +162,7 @@ TEST(SettingsDialog, DeadKeyComposingADigitPutsNothingIn) {
     d.Type("1"); // together a superscript one: 500 and it would read as no number, 25
     d.Click(kOkX, kButtonY);
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_NE(d.run.ReadSettings().find("[BM LOGO SETTINGS]\nShow=1\nSpeed=500\n"),
-              std::string::npos)
-        << d.run.ReadSettings();
+    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"BM LOGO SETTINGS", "Speed", "500"}}));
 }
 
 TEST(SettingsDialog, TabVisitsElevenStopsFromOkBackToOk) {
@@ -187,7 +175,7 @@ TEST(SettingsDialog, TabVisitsElevenStopsFromOkBackToOk) {
         x.keyTap(XK_Tab);
     x.keyTap(XK_space); // OK again
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"Track=1", "Track=0"}}));
+    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"MOUSE SETTINGS", "Track", "0"}}));
 }
 
 TEST(SettingsDialog, ShiftTabVisitsTheStopsBackwards) {
@@ -206,7 +194,7 @@ TEST(SettingsDialog, ShiftTabVisitsTheStopsBackwards) {
     x.keyUp(XK_Shift_L);
     x.keyTap(XK_space);
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"Speed=1000\n", "Speed=1025\n"}}));
+    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"BRINDLEMOOR TEXT", "Speed", "1025"}}));
 }
 
 TEST(SettingsDialog, ClicksOnTheBackgroundALabelOrAGroupBoxLeaveTheFocusInTheField) {
@@ -224,8 +212,8 @@ TEST(SettingsDialog, ClicksOnTheBackgroundALabelOrAGroupBoxLeaveTheFocusInTheFie
     x.keyTap(XK_space);
     d.Click(kOkX, kButtonY);
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"Speed=25", "Speed=1000"},
-                                                  {"Show=1\nSpeed=10000", "Show=0\nSpeed=10000"}}));
+    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"BM LOGO SETTINGS", "Speed", "1000"},
+                                                  {"BM PICTURE SETTINGS", "Show", "0"}}));
 }
 
 TEST(SettingsDialog, CancelLeavesTheFileAsItWas) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "selftest/support.h" // the Wine prefix, WinePrograms
+#include "settingstext.h"
 
 #include <filesystem>
 #include <map>
@@ -20,9 +21,8 @@ using winetest::kStart;
 
 constexpr const char* kSaverTitle = "Main";
 constexpr const char* kDialogTitle = "Brindlemoor Screensaver Settings";
-constexpr const char* kDefaults =
-    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+using testutil::kDefaultSettings;
+using testutil::SettingsWith;
 
 // One line of bm-inspect.exe about a window inside the inspected one.
 struct Control {
