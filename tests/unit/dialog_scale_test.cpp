@@ -50,7 +50,7 @@ protected:
         Sets = nullptr;
         app = std::make_unique<testutil::TestApp>(dir / "brindlemoor",
                                                   std::vector<std::string>{"/c"});
-        testutil::WriteFile(path(), dialog_test::kDefaults);
+        testutil::WriteFile(path(), std::string(testutil::kDefaultSettings));
         app->backend.scale = s;
         (*app)->CreateForm(Sets);
         Sets->Show();
@@ -230,7 +230,7 @@ TEST(UnscaledForms, SaverStaysInTheScreensOwnPixels) {
     SaverState = TSaverState{};
     Main = nullptr;
     testutil::TestApp app(dir / "brindlemoor", {"/s"});
-    testutil::WriteFile(SettingsFile(app->ExeName()), saver_test::kDefaults);
+    testutil::WriteFile(SettingsFile(app->ExeName()), std::string(testutil::kDefaultSettings));
     app.backend.scale = {2, 1};
     saver_test::ShowSaverForm(app);
     EXPECT_EQ(Main->ClientWidth(), 1024);

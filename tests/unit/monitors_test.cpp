@@ -11,8 +11,10 @@
 namespace {
 
 using fw::Rect;
-using saver_test::kDefaults;
 using saver_test::Saver;
+using testutil::SettingsWith;
+
+const std::string kDefaults(testutil::kDefaultSettings);
 
 // --- What a window over the primary monitor leaves to cover ---------------------------
 
@@ -121,8 +123,9 @@ protected:
     std::vector<Rect> pendingMonitors_;
 };
 
-std::string WithSensitivity(int s, std::string ini = kDefaults) {
-    return ini.replace(ini.find("Sensitivity=1"), 13, "Sensitivity=" + std::to_string(s));
+std::string WithSensitivity(int s) {
+    const std::string value = std::to_string(s);
+    return SettingsWith({{"MOUSE SETTINGS", "Sensitivity", value}});
 }
 
 TEST_F(SaverOnMonitors, CoversEveryOtherMonitorWithAPlainBlackTopmostWindow) {
@@ -206,9 +209,7 @@ TEST_F(SaverOnMonitors, MovesAboveThePrimaryCountInItsCoordinatesToo) {
 
 TEST_F(SaverOnMonitors, WithTrackingOffMovesOnAnotherMonitorEndNothing) {
     const Rect right{1024, 0, 2048, 768};
-    std::string ini = kDefaults;
-    ini.replace(ini.find("Track=1"), 7, "Track=0");
-    StartOn({right}, ini);
+    StartOn({right}, SettingsWith({{"MOUSE SETTINGS", "Track", "0"}}));
     MoveOver(CoverAt(right), 0, 0);
     MoveOver(CoverAt(right), 1000, 700);
     EXPECT_FALSE(Ended());
