@@ -2,21 +2,12 @@
 
 #include "framework/core/text.h"
 #include "framework/files/inifile.h"
+#include "framework/files/paths.h"
 #include "framework/platform/userfolders.h"
 
 #include <algorithm>
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-std::string FileNameOf(const std::string& path) {
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::int32_t Read(const fw::IniFile& ini, const Setting& s) {
     if (s.Reading == ReadAs::Text)
@@ -33,11 +24,11 @@ std::string SettingsBesideProgram(const std::string& program) {
 std::string SettingsFile(const std::string& program) {
     const std::string beside = SettingsBesideProgram(program);
     if (!fw::platform::InstalledForAllUsers(program) &&
-        fw::platform::FolderWritable(FolderOf(program)))
+        fw::platform::FolderWritable(fw::ExtractFileDir(program)))
         return beside;
     const std::string own = fw::platform::UserSettingsFolder("Brindlemoor");
     if (own.empty()) return beside;
-    return own + "/" + FileNameOf(beside);
+    return own + "/" + fw::ExtractFileName(beside);
 }
 
 SettingsValues StartingSettings(const std::string& program) {
@@ -48,7 +39,7 @@ SettingsValues StartingSettings(const std::string& program) {
 
 void WriteDefaultSettings(fw::IniFile& ini, const SettingsValues& values) {
     // The user's own folder may not be there yet; a failure shows at the write.
-    fw::platform::MakeFolders(FolderOf(ini.FileName()));
+    fw::platform::MakeFolders(fw::ExtractFileDir(ini.FileName()));
     WriteSettings(ini, values);
 }
 

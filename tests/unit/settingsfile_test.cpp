@@ -1,6 +1,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/text.h"
 #include "framework/files/inifile.h"
+#include "framework/files/paths.h"
 #include "settingsfile/settingsfile.h"
 #include "settingstext.h"
 #include "testutil.h"

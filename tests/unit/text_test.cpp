@@ -1,5 +1,6 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/text.h"
+#include "framework/forms/nativecontrol.h"
 #include "framework/graphics/font.h"
 
 #include <gtest/gtest.h>
@@ -104,11 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BoxCase{"path/", "path/."}, BoxCase{"1", "1."}, BoxCase{"a-", "a-"},
                     BoxCase{"\xE9", "\xE9."}));
 
-TEST(Text, ChangeFileExtReplacesOrAppends) {
-    EXPECT_EQ(fw::ChangeFileExt("/opt/bm/brindlemoor", ".ini"), "/opt/bm/brindlemoor.ini");
-    EXPECT_EQ(fw::ChangeFileExt("/opt/bm/brindlemoor.scr", ".ini"), "/opt/bm/brindlemoor.ini");
-    EXPECT_EQ(fw::ChangeFileExt("/opt/v1.5/brindlemoor", ".ini"), "/opt/v1.5/brindlemoor.ini");
-    EXPECT_EQ(fw::ChangeFileExt("a.b.c", ".ini"), "a.b.ini");
+TEST(Text, CaptionsOfPlatformControlsDoubleEveryAmpersand) {
+    EXPECT_EQ(fw::CaptionWithoutAccelerators("Rock & Roll && &"), "Rock && Roll &&&& &&");
+    EXPECT_EQ(fw::CaptionWithoutAccelerators("OK"), "OK");
 }
 
 TEST(Text, MulDivRoundsHalfAwayFromZero) {

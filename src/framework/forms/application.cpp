@@ -2,6 +2,7 @@
 
 #include "framework/core/exceptions.h"
 #include "framework/core/text.h"
+#include "framework/files/paths.h"
 #include "framework/graphics/icon.h"
 
 #include <iostream>
@@ -22,8 +23,7 @@ namespace {
 
 // The default title is the program's file name without its extension.
 std::string DefaultTitle(const std::string& exe) {
-    const auto slash = exe.find_last_of('/');
-    const std::string name = slash == std::string::npos ? exe : exe.substr(slash + 1);
+    const std::string name = ExtractFileName(exe);
     const auto dot = name.find_last_of('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }

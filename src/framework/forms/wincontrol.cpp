@@ -5,6 +5,15 @@
 
 namespace fw {
 
+std::string CaptionWithoutAccelerators(std::string_view caption) {
+    std::string out;
+    for (const char c : caption) {
+        out += c;
+        if (c == '&') out += '&';
+    }
+    return out;
+}
+
 WinControl::WinControl(Application& app, Component* owner, std::string name)
     : Control(app, owner, std::move(name)) {}
 

@@ -116,11 +116,11 @@ bool FormWidget::focusNextPrevChild(bool next) {
 void FormWidget::mouseMoveEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
     std::uintptr_t keys = 0;
-    if (e->buttons() & Qt::LeftButton) keys |= 0x0001;
-    if (e->buttons() & Qt::RightButton) keys |= 0x0002;
-    if (e->modifiers() & Qt::ShiftModifier) keys |= 0x0004;
-    if (e->modifiers() & Qt::ControlModifier) keys |= 0x0008;
-    if (e->buttons() & Qt::MiddleButton) keys |= 0x0010;
+    if (e->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+    if (e->buttons() & Qt::RightButton) keys |= MK_RBUTTON;
+    if (e->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+    if (e->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+    if (e->buttons() & Qt::MiddleButton) keys |= MK_MBUTTON;
     PostMessage(WM_MOUSEMOVE, keys, MakePointParam(at.x(), at.y()));
 }
 

@@ -24,9 +24,8 @@ namespace fw::qt {
 
 namespace {
 
-// Our captions carry no keyboard accelerators: an ampersand is just that.
 QString Caption(const std::string& text) {
-    return QString::fromStdString(text).replace('&', "&&");
+    return QString::fromStdString(CaptionWithoutAccelerators(text));
 }
 
 } // namespace

@@ -18,16 +18,6 @@ namespace {
 // The window property that leads from a window to the control it belongs to.
 constexpr const char* kControlProperty = "fw.win32.control";
 
-// Our captions carry no keyboard accelerators: an ampersand is just that.
-std::string Caption(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        out += c;
-        if (c == '&') out += '&';
-    }
-    return out;
-}
-
 std::string WindowText(HWND window) {
     std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
     text.resize(static_cast<std::size_t>(
@@ -107,7 +97,7 @@ void Win32Control::SetBounds(const Rect& r) {
 }
 
 void Win32Control::SetText(const std::string& text) {
-    if (window_) SetWindowTextA(window_, Caption(text).c_str());
+    if (window_) SetWindowTextA(window_, CaptionWithoutAccelerators(text).c_str());
 }
 
 void Win32Control::SetChecked(bool) {}
