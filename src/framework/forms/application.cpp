@@ -42,7 +42,7 @@ Application::Application(Parts parts)
         }
     }
     loop_.SetPaintHandler([this] { PaintForms(); });
-    loop_.SetExceptionHandler([this](std::exception_ptr e) { HandleException(e); });
+    loop_.SetExceptionHandler([this](std::exception_ptr e) { ShowException(e); });
     loop_.SetWaiter([this](std::optional<Micros> deadline) { backend_.Wait(loop_, deadline); });
     backend_.SetMonitorsChangedHandler([this] {
         loop_.Post([this] {

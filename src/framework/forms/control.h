@@ -30,8 +30,6 @@ public:
     Rect BoundsRect() const { return bounds_; }
     void SetLeft(std::int32_t v) { SetBounds(v, Top(), Width(), Height()); }
     void SetTop(std::int32_t v) { SetBounds(Left(), v, Width(), Height()); }
-    void SetWidth(std::int32_t v) { SetBounds(Left(), Top(), v, Height()); }
-    void SetHeight(std::int32_t v) { SetBounds(Left(), Top(), Width(), v); }
     virtual void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                            std::int32_t height);
 

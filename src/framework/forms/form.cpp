@@ -118,7 +118,7 @@ void Form::BoundsChanged(const Rect& old) {
     try {
         OnResize(this);
     } catch (...) {
-        App().HandleException(std::current_exception());
+        App().ShowException(std::current_exception());
     }
 }
 
@@ -202,7 +202,7 @@ void Form::RunCreateHandler() {
     try {
         OnCreate(this);
     } catch (...) {
-        App().HandleException(std::current_exception());
+        App().ShowException(std::current_exception());
     }
 }
 

@@ -53,7 +53,6 @@ public:
     // is the design's times the factor of the monitor the form is on.
     bool Scaled = false;
 
-    Color GetColor() const { return color_; }
     void SetColor(Color c);
     // The colour the paint cycle erases with: clNone and system colours resolved.
     Color EraseColor() const;

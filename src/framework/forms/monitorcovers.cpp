@@ -43,7 +43,7 @@ public:
         BorderIcons = 0;
         Style = FormStyle::fsStayOnTop;
         State = WindowState::wsMaximized;
-        SetColor(owner.GetColor());
+        SetColor(owner.EraseColor());
     }
 
     const Rect& Area() const { return area_; }

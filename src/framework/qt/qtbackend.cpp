@@ -23,13 +23,20 @@
 #include <QThread>
 #include <QWidget>
 
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fw::qt {
 
 namespace {
 
-// The dialog's font, shipped outside fontconfig's folders. Only the regular
-// face: text asked of the bold face that comes with it is drawn by Qt 6.4 in a
-// fallback face instead, while Qt emboldens the regular face well.
+// The dialog's font, Tahoma, comes with fonts-wine (which the package recommends),
+// in a folder fontconfig does not search; without it fontconfig's nearest sans
+// face stands in. Only the regular face: text asked of the bold face that comes
+// with it is drawn by Qt 6.4 in a fallback face instead, while Qt emboldens the
+// regular face well.
 void RegisterExtraFonts() {
     const char* file = "/usr/share/wine/fonts/tahoma.ttf";
     if (QFile::exists(QString::fromLatin1(file)))
@@ -48,6 +55,50 @@ void IgnoreDesktopScaling() {
         qunsetenv(factor);
     // What a size in points (the message box's text) comes to in pixels.
     qputenv("QT_FONT_DPI", QByteArray::number(kPixelsPerInch));
+}
+
+bool IsOwnFolder(const std::string& path, bool socket) {
+    struct stat st {};
+    return !path.empty() && lstat(path.c_str(), &st) == 0 && st.st_uid == getuid() &&
+           (socket ? S_ISSOCK(st.st_mode) : S_ISDIR(st.st_mode));
+}
+
+// A run leaves nothing behind. Started where no session bus is named (a console,
+// a bare X server, some lockers), Qt's D-Bus library would start a bus of its own
+// for the display, which outlives us, and write ~/.dbus: only a bus that is there
+// already is used.
+void UseOnlyAnExistingSessionBus() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;
+    const std::string runtime = qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString();
+    if (!runtime.empty() && IsOwnFolder(runtime + "/bus", true))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=") + runtime.c_str() + "/bus");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:"); // no library connects to it
+}
+
+// Qt looks into the user's runtime folder while it starts, and without
+// XDG_RUNTIME_DIR (mate-screensaver passes none) makes /tmp/runtime-<user> for it,
+// with a warning in the host's log. The system's folder for it is used when there
+// is one; else a private empty folder stands in while Qt starts, and goes after.
+// Returns that folder, to be given to ReturnRuntimeFolder.
+std::string BorrowRuntimeFolder() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return {};
+    const std::string system = "/run/user/" + std::to_string(getuid());
+    if (IsOwnFolder(system, false)) {
+        qputenv("XDG_RUNTIME_DIR", system.c_str());
+        return {};
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/brindlemoor-XXXXXX";
+    if (!mkdtemp(folder.data())) return {};
+    qputenv("XDG_RUNTIME_DIR", folder.c_str());
+    return folder;
+}
+
+void ReturnRuntimeFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    qunsetenv("XDG_RUNTIME_DIR");
+    rmdir(folder.c_str());
 }
 
 // X11 unless another platform is asked for by name (the offscreen one, say, for
@@ -75,7 +126,10 @@ QtBackend::QtBackend(const char* programName)
     scaling_ = DesktopScaling::FromEnvironment();
     IgnoreDesktopScaling();
     argv_[0] = const_cast<char*>(programName);
+    UseOnlyAnExistingSessionBus();
+    const std::string runtime = BorrowRuntimeFolder();
     app_ = std::make_unique<QApplication>(argc_, argv_);
+    ReturnRuntimeFolder(runtime);
     QApplication::setQuitOnLastWindowClosed(false);
     x11::EndQuietlyWhenTheServerGoes(true);
     RegisterExtraFonts();

@@ -257,6 +257,46 @@ TEST(HostedSaverEnd, SurvivesAStopAndGoesOnDrawing) {
     EXPECT_EQ(r.run.Exit(1s), e2e::ExitStatus::exitCode(0));
 }
 
+// A host that grabs the screen (xsecurelock) listens on the root window and logs
+// every request sent there as unexpected: the windows inside a host's send none.
+struct RequestsCase {
+    const char* name;
+    std::vector<std::string> args; // "<id>" stands for the host window's
+    bool hosted;                   // with XSCREENSAVER_WINDOW naming it
+};
+void PrintTo(const RequestsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InsideAHost : public testing::TestWithParam<RequestsCase> {};
+
+TEST_P(InsideAHost, SendsNothingMeantForAWindowManager) {
+    const RequestsCase& c = GetParam();
+    ProgramRun run(640, 480);
+    RootRequests requests(run.Server().display());
+    HostWindow host(run.Server(), 400, 300, kHostX, kHostY);
+    ASSERT_NE(host.Id(), 0u);
+    EXPECT_EQ(requests.Received(), std::vector<std::string>{}) << "sent by the host window";
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args)
+        if (a == "<id>") a = Decimal(host.Id());
+    e2e::Environment env;
+    if (c.hosted) env.emplace_back("XSCREENSAVER_WINDOW", Decimal(host.Id()));
+    run.Start(args, env);
+    ASSERT_TRUE(host.Reported("child-mapped", 20s)) << run.Program().readStderr();
+    std::this_thread::sleep_for(500ms); // its first ticks, and whatever comes with them
+    ASSERT_TRUE(run.Program().signal(SIGTERM));
+    ASSERT_EQ(run.Exit(), e2e::ExitStatus::exitCode(0));
+    EXPECT_EQ(requests.Received(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, InsideAHost,
+                         testing::Values(RequestsCase{"HostedSaver", {"/s"}, true},
+                                         RequestsCase{"Preview", {"/p", "<id>"}, false}),
+                         [](const testing::TestParamInfo<RequestsCase>& info) {
+                             return info.param.name;
+                         });
+
 class UnusableHostWindow : public testing::TestWithParam<std::string> {};
 
 TEST_P(UnusableHostWindow, EndsItAtOnceWithZero) {
