@@ -4,7 +4,7 @@
 
 namespace testutil {
 
-std::string SettingsWith(std::initializer_list<SettingText> changes) {
+std::string SettingsWith(const std::vector<SettingText>& changes) {
     std::string text(kDefaultSettings);
     for (const auto& [section, key, value] : changes) {
         const std::string header = "[" + std::string(section) + "]\n";

@@ -2,9 +2,9 @@
 // the end-to-end tests and those of brindlemoor.scr under Wine.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testutil {
 
@@ -21,6 +21,6 @@ struct SettingText {
 // The defaults above with the named values changed, each in its own line. A name the
 // defaults do not hold throws std::invalid_argument: a slip in a test must not pass as a
 // file that merely lacks the change.
-std::string SettingsWith(std::initializer_list<SettingText> changes);
+std::string SettingsWith(const std::vector<SettingText>& changes);
 
 } // namespace testutil

@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
+
+// Which systems a case is for: Windows' paths are one file name on Linux.
+enum class On { Both, Windows, Linux };
 
 struct PathCase {
     const char* name;
+    On on;
     const char* path;
     const char* withIni; // ChangeFileExt(path, ".ini")
     const char* dir;
@@ -27,32 +33,43 @@ TEST_P(PathParts, ByThePlatformsSeparators) {
 }
 
 const PathCase kCases[] = {
-    {"BareName", "brindlemoor", "brindlemoor.ini", ".", "brindlemoor"},
-    {"TwoDots", "a.b.c", "a.b.ini", ".", "a.b.c"},
-    {"Hidden", ".brindlemoor", ".ini", ".", ".brindlemoor"},
-#ifdef _WIN32
-    {"Program", "C:\\Games\\brindlemoor.scr", "C:\\Games\\brindlemoor.ini", "C:\\Games",
-     "brindlemoor.scr"},
-    {"FolderWithADot", "C:\\v1.5\\brindlemoor", "C:\\v1.5\\brindlemoor.ini", "C:\\v1.5",
+    {"BareName", On::Both, "brindlemoor", "brindlemoor.ini", ".", "brindlemoor"},
+    {"TwoDots", On::Both, "a.b.c", "a.b.ini", ".", "a.b.c"},
+    {"Hidden", On::Both, ".brindlemoor", ".ini", ".", ".brindlemoor"},
+    {"Program", On::Windows, "C:\\Games\\brindlemoor.scr", "C:\\Games\\brindlemoor.ini",
+     "C:\\Games", "brindlemoor.scr"},
+    {"FolderWithADot", On::Windows, "C:\\v1.5\\brindlemoor", "C:\\v1.5\\brindlemoor.ini",
+     "C:\\v1.5", "brindlemoor"},
+    {"ForwardSlashes", On::Windows, "C:/v1.5/brindlemoor", "C:/v1.5/brindlemoor.ini", "C:/v1.5",
      "brindlemoor"},
-    {"ForwardSlashes", "C:/v1.5/brindlemoor", "C:/v1.5/brindlemoor.ini", "C:/v1.5", "brindlemoor"},
-    {"InTheRoot", "C:\\brindlemoor.scr", "C:\\brindlemoor.ini", "C:\\", "brindlemoor.scr"},
-    {"DriveRelative", "C:brindlemoor", "C:brindlemoor.ini", "C:", "brindlemoor"},
-    {"Share", "\\\\host\\v1.5\\brindlemoor.scr", "\\\\host\\v1.5\\brindlemoor.ini",
+    {"InTheRoot", On::Windows, "C:\\brindlemoor.scr", "C:\\brindlemoor.ini", "C:\\",
+     "brindlemoor.scr"},
+    {"DriveRelative", On::Windows, "C:brindlemoor", "C:brindlemoor.ini", "C:", "brindlemoor"},
+    {"Share", On::Windows, "\\\\host\\v1.5\\brindlemoor.scr", "\\\\host\\v1.5\\brindlemoor.ini",
      "\\\\host\\v1.5", "brindlemoor.scr"},
-#else
-    {"Program", "/opt/bm/brindlemoor", "/opt/bm/brindlemoor.ini", "/opt/bm", "brindlemoor"},
-    {"FolderWithADot", "/opt/v1.5/brindlemoor", "/opt/v1.5/brindlemoor.ini", "/opt/v1.5",
+    {"Program", On::Linux, "/opt/bm/brindlemoor", "/opt/bm/brindlemoor.ini", "/opt/bm",
      "brindlemoor"},
-    {"WithAnExtension", "/opt/v1.5/brindlemoor.scr", "/opt/v1.5/brindlemoor.ini", "/opt/v1.5",
-     "brindlemoor.scr"},
-    // A Windows path is one file name here.
-    {"Backslashes", "C:\\v1.5\\brindlemoor", "C:\\v1.ini", ".", "C:\\v1.5\\brindlemoor"},
-    {"InTheRoot", "/brindlemoor", "/brindlemoor.ini", "/", "brindlemoor"},
-#endif
+    {"FolderWithADot", On::Linux, "/opt/v1.5/brindlemoor", "/opt/v1.5/brindlemoor.ini", "/opt/v1.5",
+     "brindlemoor"},
+    {"WithAnExtension", On::Linux, "/opt/v1.5/brindlemoor.scr", "/opt/v1.5/brindlemoor.ini",
+     "/opt/v1.5", "brindlemoor.scr"},
+    {"Backslashes", On::Linux, "C:\\v1.5\\brindlemoor", "C:\\v1.ini", ".", "C:\\v1.5\\brindlemoor"},
+    {"InTheRoot", On::Linux, "/brindlemoor", "/brindlemoor.ini", "/", "brindlemoor"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, PathParts, testing::ValuesIn(kCases),
+std::vector<PathCase> CasesOfThisSystem() {
+#ifdef _WIN32
+    const On here = On::Windows;
+#else
+    const On here = On::Linux;
+#endif
+    std::vector<PathCase> cases;
+    for (const PathCase& c : kCases)
+        if (c.on == On::Both || c.on == here) cases.push_back(c);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PathParts, testing::ValuesIn(CasesOfThisSystem()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

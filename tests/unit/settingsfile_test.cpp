@@ -249,12 +249,12 @@ TEST(SettingsFile, APipeInItsPlaceReadsAsTheDefaultsAndRefusesOk) {
 
 TEST(SettingsFile, AnExistingFileIsNeverCompletedByReading) {
     TempDir dir;
-    WriteFile(dir / "b.ini", "[MOUSE SETTINGS]\nTrack=0\n");
-    const fw::IniFile ini(dir / "b.ini");
-    EXPECT_EQ(ini.ReadInteger("MOUSE SETTINGS", "Track", 1), 0);
-    EXPECT_EQ(ini.ReadInteger("MOUSE SETTINGS", "Sensitivity", 1), 1);
-    EXPECT_EQ(ini.ReadInteger("BM LOGO SETTINGS", "Speed", 25), 25);
-    EXPECT_EQ(ReadFile(dir / "b.ini"), "[MOUSE SETTINGS]\nTrack=0\n");
+    const OwnSettingsBeside own(dir / "brindlemoor");
+    WriteFile(dir / "brindlemoor.ini", "[MOUSE SETTINGS]\nTrack=0\n");
+    SettingsValues expected = DefaultSettings();
+    expected.Track = 0;
+    EXPECT_EQ(LoadSettings(dir / "brindlemoor"), expected);
+    EXPECT_EQ(ReadFile(dir / "brindlemoor.ini"), "[MOUSE SETTINGS]\nTrack=0\n");
 }
 
 struct SpeedCase {

@@ -37,24 +37,13 @@ std::string Hex(e2e::WindowId id) {
 
 // A host's window of the given size, and the saver started for it with these
 // arguments and the window's id written as `written` writes it.
-struct HostedRun {
+struct HostedRun : GuestRun {
     HostedRun(int width, int height, std::string (*written)(e2e::WindowId) = Hex,
               std::vector<std::string> args = {"/s"}, const std::string& settings = kSettings)
-        : run(1280, 1024), host(run.Server(), width, height, kHostX, kHostY), w(width), h(height) {
+        : GuestRun({1280, 1024}, {kHostX, kHostY, width, height}), w(width), h(height) {
         if (!settings.empty()) run.WriteSettings(settings);
         if (args.size() > 1 && args.back() == "<id>") args.back() = Hex(host.Id());
-        run.Start(args, {{"XSCREENSAVER_WINDOW", written(host.Id())}});
-        e2e::Display& d = run.Display();
-        found = d.waitFor(
-            [&] {
-                for (e2e::WindowId c : d.windowsOf(run.Program().pid()))
-                    if (d.parent(c) == host.Id() && d.isViewable(c)) {
-                        child = c;
-                        return true;
-                    }
-                return false;
-            },
-            20s);
+        Start(args, {{"XSCREENSAVER_WINDOW", written(host.Id())}});
     }
     bool Running(std::chrono::milliseconds wait = 400ms) {
         return !run.Program().waitExit(wait).has_value();
@@ -80,11 +69,7 @@ struct HostedRun {
         return -1;
     }
 
-    ProgramRun run;
-    HostWindow host;
     int w, h;
-    e2e::WindowId child = 0;
-    bool found = false;
 };
 
 struct HostCase {
@@ -190,58 +175,6 @@ TEST(HostedSaverSize, FollowsTheHostsWindowAndDrawsInTheNewArea) {
         },
         5s));
     EXPECT_TRUE(r.Running(0ms));
-}
-
-TEST(HostedSaverInput, KeysAndThePointerStayWithTheHostAndDoNotEndIt) {
-    HostedRun r(800, 600);
-    ASSERT_TRUE(r.found);
-    e2e::Display& d = r.run.Display();
-    ASSERT_TRUE(r.host.Command("focus", "focused"));
-    d.movePointer(kHostX + 400, kHostY + 300);
-    for (e2e::KeySymbol key : {XK_a, XK_Escape, XK_space, XK_Return})
-        d.keyTap(key);
-    d.movePointer(kHostX + 10, kHostY + 10);
-    d.click(1);
-    EXPECT_TRUE(r.host.Reported("key a"));
-    EXPECT_TRUE(r.host.Reported("button 1 10 10"));
-    EXPECT_TRUE(r.Running(600ms));
-}
-
-class HostedSaverSignal : public testing::TestWithParam<int> {};
-
-TEST_P(HostedSaverSignal, EndsItWithZeroWithinASecond) {
-    HostedRun r(800, 600);
-    ASSERT_TRUE(r.found);
-    r.run.Program().signal(GetParam());
-    EXPECT_EQ(r.run.Exit(1s), e2e::ExitStatus::exitCode(0));
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, HostedSaverSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const auto& info) {
-                             return std::string(info.param == SIGTERM  ? "SIGTERM"
-                                                : info.param == SIGINT ? "SIGINT"
-                                                                       : "SIGHUP");
-                         });
-
-TEST(HostedSaverEnd, EndsWithZeroWithinASecondOfTheHostsWindow) {
-    HostedRun r(800, 600);
-    ASSERT_TRUE(r.found);
-    ASSERT_TRUE(r.host.Command("destroy", "destroyed"));
-    EXPECT_EQ(r.run.Exit(1s), e2e::ExitStatus::exitCode(0));
-}
-
-TEST(HostedSaverEnd, EndsWithZeroWithinASecondOfTheHostProgram) {
-    HostedRun r(800, 600);
-    ASSERT_TRUE(r.found);
-    r.host.Program().signal(SIGKILL);
-    EXPECT_EQ(r.run.Exit(1s), e2e::ExitStatus::exitCode(0));
-}
-
-TEST(HostedSaverEnd, EndsWithZeroWhenItsConnectionToTheServerIsLost) {
-    HostedRun r(800, 600);
-    ASSERT_TRUE(r.found);
-    KillClientOf(r.run.Display(), r.child);
-    EXPECT_EQ(r.run.Exit(1s), e2e::ExitStatus::exitCode(0)) << r.run.Program().readStderr();
 }
 
 TEST(HostedSaverEnd, SurvivesAStopAndGoesOnDrawing) {
