@@ -48,6 +48,7 @@ TMain::TMain(fw::Application& app) : fw::Form(app, "Main") {
     BorderIcons = 0;
     Style = fw::FormStyle::fsStayOnTop;
     State = fw::WindowState::wsMaximized;
+    BlankOtherMonitors = true;
     SetColor(fw::clBlack);
     SetDesignClientSize(723, 473);
 

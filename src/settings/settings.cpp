@@ -37,6 +37,7 @@ TSets::TSets(fw::Application& app) : fw::Form(app, "Sets") {
     Border = fw::BorderStyle::bsSingle;
     BorderIcons = fw::biSystemMenu;
     WindowPosition = fw::Position::poScreenCenter;
+    Scaled = true;
     SetColor(fw::clBtnFace);
     SetDesignClientSize(373, 252);
     Font = kTahoma;

@@ -111,6 +111,31 @@ void HeadlessBackend::Wait(MessageLoop& loop, std::optional<Micros> deadline) {
     loop.GetClock().JumpTo(*deadline);
 }
 
+std::vector<Rect> HeadlessBackend::Monitors() {
+    std::vector<Rect> all{PrimaryScreen()};
+    all.insert(all.end(), otherMonitors.begin(), otherMonitors.end());
+    return all;
+}
+
+fw::Scale HeadlessBackend::DesktopScale(const Rect& where) {
+    const Point middle{where.Left + where.Width() / 2, where.Top + where.Height() / 2};
+    for (const auto& [monitor, s] : scales)
+        if (Intersects(monitor, Bounds(middle.X, middle.Y, 1, 1))) return s;
+    return scale;
+}
+
+void HeadlessBackend::ChangeMonitors(std::vector<Rect> others) {
+    otherMonitors = std::move(others);
+    if (monitorsChanged) monitorsChanged();
+}
+
+std::vector<HeadlessWindow*> HeadlessBackend::VisibleWindows() const {
+    std::vector<HeadlessWindow*> shown;
+    for (HeadlessWindow* w : windows)
+        if (w->visible) shown.push_back(w);
+    return shown;
+}
+
 void HeadlessBackend::RequestTermination() {
     if (terminate) terminate();
 }

@@ -91,6 +91,12 @@ public:
     Rect PrimaryScreen() override {
         return Bounds(screenOrigin.X, screenOrigin.Y, screen.Width, screen.Height);
     }
+    // The primary screen and any other monitors the test gave.
+    std::vector<Rect> Monitors() override;
+    void SetMonitorsChangedHandler(std::function<void()> handler) override {
+        monitorsChanged = std::move(handler);
+    }
+    fw::Scale DesktopScale(const Rect& where) override;
     Point CursorPos() override { return cursor; }
     void SetCursorHidden(bool hidden) override { cursorHidden = hidden; }
     Color SystemColor(Color c) override;
@@ -115,12 +121,23 @@ public:
 
     // Asks the program to end, as a host would.
     void RequestTermination();
+    // Monitors are plugged in, out or moved: these are the monitors now, besides
+    // the primary one.
+    void ChangeMonitors(std::vector<Rect> others);
+    // The windows shown now.
+    std::vector<HeadlessWindow*> VisibleWindows() const;
     // Another program gives its window a new outer rectangle; windows inside it
     // that follow it take its size, as a display server would let them.
     void ResizeForeignWindow(std::uint64_t handle, const Rect& rect);
 
     Size screen;
     Point screenOrigin; // of the primary screen
+    // Monitors besides the primary one, in screen pixels.
+    std::vector<Rect> otherMonitors;
+    // The scale the desktop asks for, on every monitor unless scales says otherwise.
+    fw::Scale scale;
+    std::vector<std::pair<Rect, fw::Scale>> scales;
+    std::function<void()> monitorsChanged;
     Point cursor;
     bool cursorHidden = false;
     Size iconSize;

@@ -44,6 +44,12 @@ Application::Application(Parts parts)
     loop_.SetPaintHandler([this] { PaintForms(); });
     loop_.SetExceptionHandler([this](std::exception_ptr e) { ShowException(e); });
     loop_.SetWaiter([this](std::optional<Micros> deadline) { backend_.Wait(loop_, deadline); });
+    backend_.SetMonitorsChangedHandler([this] {
+        loop_.Post([this] {
+            for (auto& f : forms_)
+                f->MonitorsChanged();
+        });
+    });
     backend_.SetTerminationHandler([this] {
         // The host asks the program to end: a close request to the main form.
         loop_.Post([this] {
@@ -57,6 +63,7 @@ Application::Application(Parts parts)
 
 Application::~Application() {
     backend_.SetTerminationHandler(nullptr);
+    backend_.SetMonitorsChangedHandler(nullptr);
     while (!forms_.empty())
         forms_.pop_back();
 }

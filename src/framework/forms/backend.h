@@ -3,6 +3,7 @@
 #include "framework/core/clock.h"
 #include "framework/core/geometry.h"
 #include "framework/forms/placement.h"
+#include "framework/graphics/scale.h"
 #include "framework/graphics/surface.h"
 
 #include <cstdint>
@@ -56,6 +57,13 @@ public:
 
     // The primary screen, in screen pixels; it need not start at the origin.
     virtual Rect PrimaryScreen() = 0;
+    // Every monitor of the desktop, the primary one among them, in screen pixels.
+    virtual std::vector<Rect> Monitors() { return {PrimaryScreen()}; }
+    // Called whenever monitors come, go or change; the handler only posts.
+    virtual void SetMonitorsChangedHandler(std::function<void()> /*handler*/) {}
+    // How many times their design size the desktop asks windows to be drawn on
+    // the monitor that holds the middle of this rectangle (screen pixels).
+    virtual fw::Scale DesktopScale(const Rect& /*where*/) { return {}; }
     virtual Point CursorPos() = 0;
     // The application-wide pointer: hidden or the platform's arrow.
     virtual void SetCursorHidden(bool hidden) = 0;

@@ -1,6 +1,7 @@
 #include "framework/forms/form.h"
 
 #include "framework/forms/application.h"
+#include "framework/forms/monitorcovers.h"
 #include "framework/forms/wincontrol.h"
 
 #include <algorithm>
@@ -14,6 +15,10 @@ Form::Form(Application& app, std::string name)
     WindowProc = [this](Message& m) { WndProc(m); };
     canvas_.Brush.Color = EraseColor();
     SetVisible(false); // a form shows when it is told to, or when its layout says so
+}
+
+Form::Form(Application& app, std::string name, Plain) : Form(app, std::move(name)) {
+    plain_ = true;
 }
 
 namespace {
@@ -105,7 +110,7 @@ void Form::SetParentWindow(std::uint64_t handle) {
 void Form::BoundsChanged(const Rect& old) {
     if (old.Width() == Width() && old.Height() == Height()) return;
     canvas_.Flush();
-    surface_.Resize(std::max(Width(), 0), std::max(Height(), 0), EraseColor());
+    if (!plain_) surface_.Resize(std::max(Width(), 0), std::max(Height(), 0), EraseColor());
     invalid_.clear();
     InvalidateAll();
     if (!OnResize) return;
@@ -237,15 +242,51 @@ fw::Placement Form::WindowPlacement(const Rect& screen) const {
             .Owner = owner ? ownerWindow_ : 0};
 }
 
+void Form::ChangeScale(const fw::Scale& s) {
+    // The window stays where it is; only its size follows the scale. The
+    // controls' design is taken before the new size moves the anchored ones.
+    if (!designSize_) designSize_ = Size{Width(), Height()};
+    for (Control* c : Controls())
+        c->KeepDesign();
+    SetBounds(Left(), Top(), s.Of(designSize_->Width), s.Of(designSize_->Height));
+    for (Control* c : Controls())
+        c->ChangeScale(s);
+}
+
+void Form::ScaleLayout(const fw::Scale& s) {
+    // The scale is known to the native controls before they are told their new sizes.
+    scale_ = s;
+    ChangeScale(s);
+}
+
+void Form::NativeScaleChanged(const fw::Scale& s) {
+    if (!Scaled || s == scale_) return;
+    ScaleLayout(s);
+    if (native_) native_->SetClientSize({Width(), Height()});
+}
+
+void Form::MonitorsChanged() {
+    if (covers_ && shown_) covers_->Update();
+}
+
 void Form::Show() {
+    ShowWithin(App().GetBackend().PrimaryScreen());
+}
+
+void Form::ShowWithin(const Rect& screen) {
     if (shown_) return;
+    if (Scaled) ScaleLayout(App().GetBackend().DesktopScale(screen));
     SetVisible(true);
     if (OnShow) OnShow(this);
     shown_ = true;
-    const fw::Placement placement = WindowPlacement(App().GetBackend().PrimaryScreen());
+    const fw::Placement placement = WindowPlacement(screen);
     KeepFineTimers(placement.FullScreen || placement.Child);
     Native().Show(placement);
     InvalidateAll();
+    if (BlankOtherMonitors && placement.FullScreen && !placement.Child) {
+        if (!covers_) covers_ = std::make_unique<MonitorCovers>(*this);
+        covers_->Start(placement.Client);
+    }
     // With no control chosen to start with, the first one in Tab order has the focus.
     if (!active_) {
         const auto order = TabSequence();
@@ -256,6 +297,7 @@ void Form::Show() {
 void Form::Hide() {
     if (!shown_) return;
     shown_ = false;
+    if (covers_) covers_->Stop();
     SetVisible(false);
     KeepFineTimers(false);
     Native().Hide();

@@ -5,10 +5,12 @@
 #include "framework/forms/message.h"
 #include "framework/graphics/canvas.h"
 #include "framework/graphics/font.h"
+#include "framework/graphics/scale.h"
 #include "framework/graphics/surface.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace fw {
@@ -29,6 +31,7 @@ using WindowProcedure = std::function<void(Message&)>;
 // invalidated, and only what changed is put on the screen. Left and Top are the
 // window's place on the screen, Width and Height its client size.
 class WinControl;
+class MonitorCovers;
 
 class Form : public Control {
 public:
@@ -42,6 +45,13 @@ public:
     FormStyle Style = FormStyle::fsNormal;
     WindowState State = WindowState::wsNormal;
     fw::Position WindowPosition = fw::Position::poDesigned;
+    // Shown over the whole screen, the form covers every other monitor too, each
+    // with a plain window of its colour; what the user does there counts as done
+    // on the form.
+    bool BlankOtherMonitors = false;
+    // The layout follows the desktop's scale factor: every place, size and font
+    // is the design's times the factor of the monitor the form is on.
+    bool Scaled = false;
 
     void SetColor(Color c);
     // The colour the paint cycle erases with: clNone and system colours resolved.
@@ -106,8 +116,21 @@ public:
     void InvalidateRect(const Rect& r);
     void InvalidateAll() { InvalidateRect(surface_.Bounds()); }
 
+    // The scale the layout is at now (1 for a form that is not Scaled).
+    fw::Scale CurrentScale() const { return scale_; }
+
+    // Lays every control out at that scale of its design, from the design, so
+    // that no rounding adds up; the design is what the layout set before the
+    // first time.
+    void ChangeScale(const fw::Scale& s) override;
+
     // For the framework and its backends.
     bool HandleAllocated() const { return native_ != nullptr; }
+    // The window moved to a monitor of another scale; a form that is Scaled lays
+    // itself out again at that scale and takes the client size that gives.
+    void NativeScaleChanged(const fw::Scale& s);
+    // Monitors came, went or changed.
+    void MonitorsChanged();
     NativeWindow& Native();
     void NativeResized(Size client);
     void RunCreateHandler();
@@ -116,11 +139,21 @@ public:
     const std::vector<Rect>& PendingDirty() const { return dirty_; }
 
 protected:
+    // A form that never draws: its window shows only its colour, which the
+    // platform fills in, and it keeps no pixels.
+    struct Plain {};
+    Form(Application& app, std::string name, Plain);
+    // Shows the window on this screen (screen pixels), as Show does on the primary one.
+    void ShowWithin(const Rect& screen);
     void BoundsChanged(const Rect& old) override;
 
 private:
+    void ScaleLayout(const fw::Scale& s);
     void KeepFineTimers(bool keep);
 
+    bool plain_ = false;
+    fw::Scale scale_;
+    std::optional<Size> designSize_;
     Color color_ = clBtnFace;
     std::uint64_t parentWindow_ = 0;
     std::uint64_t ownerWindow_ = 0;
@@ -132,6 +165,7 @@ private:
     fw::Canvas canvas_;
     std::unique_ptr<NativeWindow> native_;
     WinControl* active_ = nullptr;
+    std::unique_ptr<MonitorCovers> covers_;
 };
 
 } // namespace fw

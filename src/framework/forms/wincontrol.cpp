@@ -1,6 +1,7 @@
 #include "framework/forms/wincontrol.h"
 
 #include "framework/forms/form.h"
+#include "framework/graphics/scale.h"
 
 namespace fw {
 
@@ -37,6 +38,18 @@ void WinControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t wid
 void WinControl::SetVisible(bool visible) {
     Control::SetVisible(visible);
     if (native_) native_->SetVisible(visible);
+}
+
+void WinControl::KeepDesign() {
+    if (!designFont_) designFont_ = font_;
+    Control::KeepDesign();
+}
+
+void WinControl::ChangeScale(const Scale& s) {
+    KeepDesign();
+    // The font first: a native control sizes what it draws inside by it.
+    SetFont(s.Of(*designFont_));
+    Control::ChangeScale(s);
 }
 
 void WinControl::SetFocus() {

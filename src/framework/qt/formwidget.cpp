@@ -65,6 +65,16 @@ void FormWidget::paintEvent(QPaintEvent* e) {
         for (const QRect& r : e->region())
             rects.push_back(Bounds(r.x(), r.y(), r.width(), r.height()));
         Present(rects);
+        // Outside the surface (a form that keeps no pixels, a window the
+        // platform made larger): the form's colour.
+        const Surface& s = form_.GetSurface();
+        const QRegion outside = e->region().subtracted(QRegion(0, 0, s.Width(), s.Height()));
+        if (!outside.isEmpty()) {
+            std::vector<Rect> fill;
+            for (const QRect& r : outside)
+                fill.push_back(Bounds(r.x(), r.y(), r.width(), r.height()));
+            if (x11::X11Presenter* p = Presenter()) p->Fill(fill, form_.EraseColor());
+        }
         return;
     }
     QPainter p(this);

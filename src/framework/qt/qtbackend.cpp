@@ -45,8 +45,10 @@ void RegisterExtraFonts() {
 
 // The forms are laid out in the screen's own pixels and their fonts asked for in
 // pixels, as on Windows at 96 pixels an inch. A desktop that asks programs to
-// scale themselves (Xft.dpi, Qt's scale factors) would otherwise make every
-// window of ours twice its size, and the saver's picture a quarter of the screen.
+// scale themselves (Xft.dpi, Qt's scale factors) would otherwise have Qt make
+// every window of ours twice its size, the saver's picture a quarter of the
+// screen and its pointer positions coarse: the framework scales the forms that
+// follow the desktop's scale itself (DesktopScale).
 void IgnoreDesktopScaling() {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     for (const char* factor : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"})
@@ -121,6 +123,7 @@ QtBackend::QtBackend(const char* programName)
     // Signals first, so that a host's SIGTERM during start-up still ends us cleanly.
     : terminationFd_(platform::WatchTerminationRequests()) {
     ChoosePlatform();
+    scaling_ = DesktopScaling::FromEnvironment();
     IgnoreDesktopScaling();
     argv_[0] = const_cast<char*>(programName);
     UseOnlyAnExistingSessionBus();
@@ -146,6 +149,24 @@ QtBackend::QtBackend(const char* programName)
         signals_ = std::make_unique<QSocketNotifier>(terminationFd_, QSocketNotifier::Read);
         QObject::connect(signals_.get(), &QSocketNotifier::activated, [this] { OnSignal(); });
     }
+    // Qt follows the X server's monitors (RandR's) as they come, go and move.
+    const auto changed = [this] {
+        if (monitorsChanged_) monitorsChanged_();
+    };
+    QObject::connect(app_.get(), &QGuiApplication::screenAdded, [this, changed](QScreen* s) {
+        WatchScreen(s);
+        changed();
+    });
+    QObject::connect(app_.get(), &QGuiApplication::screenRemoved, changed);
+    QObject::connect(app_.get(), &QGuiApplication::primaryScreenChanged, changed);
+    for (QScreen* s : QGuiApplication::screens())
+        WatchScreen(s);
+}
+
+void QtBackend::WatchScreen(QScreen* screen) {
+    QObject::connect(screen, &QScreen::geometryChanged, [this] {
+        if (monitorsChanged_) monitorsChanged_();
+    });
 }
 
 QtBackend::~QtBackend() {
@@ -165,6 +186,29 @@ void QtBackend::OnSignal() {
 Rect QtBackend::PrimaryScreen() {
     const QRect s = QGuiApplication::primaryScreen()->geometry();
     return Bounds(s.x(), s.y(), s.width(), s.height());
+}
+
+std::vector<Rect> QtBackend::Monitors() {
+    std::vector<Rect> all;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        all.push_back(Bounds(g.x(), g.y(), g.width(), g.height()));
+    }
+    return all;
+}
+
+void QtBackend::SetMonitorsChangedHandler(std::function<void()> handler) {
+    monitorsChanged_ = std::move(handler);
+}
+
+fw::Scale QtBackend::DesktopScale(const Rect& where) {
+    const QPoint middle(where.Left + where.Width() / 2, where.Top + where.Height() / 2);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const QScreen* on = QGuiApplication::screenAt(middle);
+    if (!on) on = QGuiApplication::primaryScreen();
+    const int index = static_cast<int>(screens.indexOf(const_cast<QScreen*>(on)));
+    const QString name = on ? on->name() : QString();
+    return DesktopScaling::ToScale(scaling_.FactorFor(name, index, x11::DesktopResources()));
 }
 
 Point QtBackend::CursorPos() {

@@ -91,4 +91,13 @@ void KillClientOf(e2e::Display& display, e2e::WindowId window) {
     XSync(display.native(), False);
 }
 
+void PaintRoot(e2e::Display& display, std::uint32_t colour) {
+    ::Display* d = display.native();
+    const ::Window root = DefaultRootWindow(d);
+    // The default visual of Xvfb's 24-bit screen stores 0xRRGGBB as it is.
+    XSetWindowBackground(d, root, colour);
+    XClearWindow(d, root);
+    XSync(d, False);
+}
+
 } // namespace bm_e2e

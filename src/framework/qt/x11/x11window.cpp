@@ -132,6 +132,28 @@ bool IsResizeOf(const void* event, std::uint64_t window, Size& size) {
     return true;
 }
 
+std::string DesktopResources() {
+    xcb_connection_t* c = Connection();
+    if (!c) return {};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    std::string text;
+    // In pieces: the property may be longer than one reply carries.
+    for (std::uint32_t offset = 0;;) {
+        const Reply<xcb_get_property_reply_t> piece(
+            xcb_get_property_reply(c,
+                                   xcb_get_property(c, 0, root, XCB_ATOM_RESOURCE_MANAGER,
+                                                    XCB_ATOM_STRING, offset / 4, 16384),
+                                   nullptr));
+        if (!piece || piece->format != 8 || piece->type != XCB_ATOM_STRING) break;
+        const int length = xcb_get_property_value_length(piece.get());
+        text.append(static_cast<const char*>(xcb_get_property_value(piece.get())),
+                    static_cast<std::size_t>(length));
+        offset += static_cast<std::uint32_t>(length);
+        if (piece->bytes_after == 0 || length == 0) break;
+    }
+    return text;
+}
+
 bool DirectPresentation() {
     static const bool direct = [] {
         xcb_connection_t* c = Connection();

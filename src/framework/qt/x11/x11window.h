@@ -51,6 +51,10 @@ std::optional<Size> WatchSize(std::uint64_t window);
 // True when a native event says that this window now has this inside size.
 bool IsResizeOf(const void* event, std::uint64_t window, Size& size);
 
+// The text of the X resources the desktop set for every program (what xrdb
+// keeps on the root window): "Xft.dpi:\t144\n..."; empty when none are set.
+std::string DesktopResources();
+
 // Whether windows can put their pixels on the server themselves, through
 // memory it shares with us; asked of the server once.
 bool DirectPresentation();
