@@ -28,6 +28,7 @@ void HeadlessWindow::Show(const Placement& placement) {
     fullScreen = placement.FullScreen;
     followsParent = placement.FollowsParent;
     takesInput = placement.TakesInput;
+    activates = placement.Activates;
     owner = placement.Owner;
     if (placement.Child && !backend_.foreignWindows.contains(parent)) {
         // A window made inside one that is gone is gone at once, and says so.

@@ -63,6 +63,7 @@ public:
     bool fullScreen = false;
     bool followsParent = false;
     bool takesInput = true;
+    bool activates = true;
     std::uint64_t owner = 0;
     std::string caption;
     Size client;

@@ -136,12 +136,14 @@ TEST_F(SaverOnMonitors, CoversEveryOtherMonitorWithAPlainBlackTopmostWindow) {
     EXPECT_EQ(&main.form, Main);
     EXPECT_EQ(main.origin, (fw::Point{0, 0}));
     EXPECT_EQ(main.client, (fw::Size{1024, 768}));
+    EXPECT_TRUE(main.activates);
     EXPECT_EQ(PictureRect(), fw::Bounds(512 - 345, 384 - 86, 691, 173));
 
     EXPECT_EQ(CoveredAreas(), (std::vector<Rect>{left, right}));
     for (const fw::HeadlessWindow* w : Covers()) {
         EXPECT_TRUE(w->fullScreen);
         EXPECT_TRUE(w->takesInput);
+        EXPECT_FALSE(w->activates); // the saver's window keeps the keyboard
         EXPECT_EQ(w->form.Style, fw::FormStyle::fsStayOnTop);
         EXPECT_EQ(w->form.Border, fw::BorderStyle::bsNone);
         EXPECT_EQ(w->form.EraseColor(), fw::clBlack);

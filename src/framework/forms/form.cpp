@@ -214,7 +214,11 @@ fw::Placement Form::WindowPlacement(const Rect& screen) const {
                 .Client = Bounds(0, 0, client.Width, client.Height),
                 .FollowsParent = true,
                 .TakesInput = false};
-    if (State == WindowState::wsMaximized) return {false, screen, Border == BorderStyle::bsNone};
+    if (State == WindowState::wsMaximized)
+        return {.Child = false,
+                .Client = screen,
+                .FullScreen = Border == BorderStyle::bsNone,
+                .Activates = !plain_};
     // An owner that has gone is no owner.
     const std::optional<Rect> owner =
         ownerWindow_ ? App().GetBackend().OwnerWindowRect(ownerWindow_) : std::nullopt;

@@ -22,6 +22,9 @@ struct Placement {
     // Gets the user's keys and pointer. A window inside another program's gets
     // none: they stay with that program, which lent us part of its window.
     bool TakesInput = true;
+    // Takes the keyboard when shown. A plain window covering a monitor for
+    // another does not: that window keeps it (its keys reach it either way).
+    bool Activates = true;
     // A window of another program that this one belongs to, 0 for none: it stays
     // above that window, which takes no input while this one is shown.
     std::uint64_t Owner = 0;

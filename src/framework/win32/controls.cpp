@@ -4,6 +4,7 @@
 #include "framework/core/unicode.h"
 #include "framework/forms/button.h"
 #include "framework/forms/checkbox.h"
+#include "framework/forms/form.h"
 #include "framework/forms/spinedit.h"
 #include "framework/win32/formwindow.h"
 #include "framework/win32/gditext.h"
@@ -224,8 +225,11 @@ public:
         if (!Window()) return;
         RECT inside{};
         GetClientRect(Window(), &inside);
-        MoveWindow(buttons_, inside.right - kButtonWidth, 0, kButtonWidth, inside.bottom, TRUE);
-        SendMessageW(Window(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, kButtonWidth + 1));
+        // The buttons grow with the dialog's scale, as the system's own would.
+        const Form* form = control_.ParentForm();
+        const int width = form ? form->CurrentScale().Of(kButtonWidth) : kButtonWidth;
+        MoveWindow(buttons_, inside.right - width, 0, width, inside.bottom, TRUE);
+        SendMessageW(Window(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, width + 1));
     }
     void TabbedInto() override {
         if (Window()) SendMessageW(Window(), EM_SETSEL, 0, -1);

@@ -5,11 +5,16 @@
 #include "framework/core/unicode.h"
 #include "framework/forms/form.h"
 #include "framework/win32/controls.h"
+#include "framework/win32/dpi.h"
 #include "framework/win32/win32backend.h"
 
 #include <windows.h>
 
 #include <algorithm>
+
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
 
 namespace fw::win32 {
 
@@ -45,11 +50,11 @@ DWORD ExStyleFor(const Form& form, bool child) {
     return Topmost(form, child) ? WS_EX_TOPMOST : 0;
 }
 
-// The window rectangle around a client rectangle, for a window of its own.
-RECT Outer(const Rect& client, DWORD style, DWORD exStyle) {
-    RECT r{client.Left, client.Top, client.Right, client.Bottom};
-    if (!(style & WS_CHILD)) AdjustWindowRectEx(&r, style, FALSE, exStyle);
-    return r;
+// The window rectangle around a client rectangle, for a window of its own, its
+// frame drawn at that DPI.
+RECT Outer(const Rect& client, DWORD style, DWORD exStyle, unsigned dpi) {
+    const Rect r = FrameAround(client, style, exStyle, dpi);
+    return {r.Left, r.Top, r.Right, r.Bottom};
 }
 
 COLORREF ToColorRef(Color c) {
@@ -86,8 +91,8 @@ FormWindow::FormWindow(Win32Backend& backend, Form& form, MessageLoop& loop)
     const bool child = parent && IsWindow(parent);
     const DWORD style = StyleFor(form, child);
     const DWORD exStyle = ExStyleFor(form, child);
-    const RECT r = Outer(Bounds(form.Left(), form.Top(), form.ClientWidth(), form.ClientHeight()),
-                         style, exStyle);
+    const Rect client = Bounds(form.Left(), form.Top(), form.ClientWidth(), form.ClientHeight());
+    const RECT r = Outer(client, style, exStyle, MonitorDpiAt(client));
     // The window learns its object in WM_NCCREATE, before any other message.
     window_ = CreateWindowExW(exStyle, kWindowClass, WideFromUtf8(form.Caption).c_str(), style,
                               r.left, r.top, r.right - r.left, r.bottom - r.top,
@@ -187,6 +192,21 @@ LRESULT FormWindow::OnMessage(unsigned msg, std::uintptr_t wp, std::intptr_t lp)
     case WM_VSCROLL:
         if (ForwardToControl(msg, wp, lp, result)) return result;
         break;
+    case WM_DISPLAYCHANGE:
+        backend_.DisplayChanged();
+        break;
+    case WM_DPICHANGED: {
+        // Moved onto a monitor of another scale (or the user changed this one's): a
+        // scaled form lays itself out again from its design and takes the size that
+        // gives, at the corner Windows suggests; the others stay in device pixels.
+        const auto* suggested = reinterpret_cast<const RECT*>(lp);
+        form_.NativeScaleChanged(
+            Key(), {static_cast<std::int32_t>(LOWORD(wp)), static_cast<std::int32_t>(kDesignDpi)});
+        if (form_.Scaled && !host_)
+            SetWindowPos(window, nullptr, suggested->left, suggested->top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_ENDSESSION:
         if (wp) backend_.EndSession();
         return 0;
@@ -285,10 +305,13 @@ void FormWindow::Show(const Placement& placement) {
     }
     fullScreen_ = placement.FullScreen;
     activeSinceShown_ = false;
-    const RECT r = Outer(placement.Client, style, exStyle);
+    // Framed for the monitor it goes to: Windows tells the window its DPI only
+    // once it is there.
+    const RECT r = Outer(placement.Client, style, exStyle, MonitorDpiAt(placement.Client));
     const HWND after = Topmost(form_, placement.Child) ? HWND_TOPMOST : HWND_TOP;
     SetWindowPos(window_, after, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_FRAMECHANGED | SWP_SHOWWINDOW | (host ? SWP_NOACTIVATE : 0));
+                 SWP_FRAMECHANGED | SWP_SHOWWINDOW |
+                     (host || !placement.Activates ? SWP_NOACTIVATE : 0));
     if (backend_.CursorHidden()) SetCursor(nullptr);
     // A dialog is worked from the keyboard too: its focus shows from the start, not
     // only once the keyboard was used, as Windows would have it for a window of its own.
@@ -321,7 +344,7 @@ void FormWindow::SetClientSize(Size size) {
     if (!window_) return;
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
-    const RECT r = Outer(Bounds(0, 0, size.Width, size.Height), style, exStyle);
+    const RECT r = Outer(Bounds(0, 0, size.Width, size.Height), style, exStyle, WindowDpi(window_));
     SetWindowPos(window_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -6,6 +6,7 @@
 #include "framework/forms/platformbackend.h"
 #include "framework/graphics/icon.h"
 #include "framework/graphics/surface.h"
+#include "framework/win32/dpi.h"
 #include "framework/win32/formwindow.h"
 
 #include <windows.h>
@@ -97,6 +98,32 @@ Win32Backend::~Win32Backend() {
 Rect Win32Backend::PrimaryScreen() {
     // The primary monitor's top left is the origin of the screen's coordinates.
     return Bounds(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
+
+// In the virtual screen's coordinates, from the primary monitor's top left: a
+// monitor left of or above it has negative ones.
+std::vector<Rect> Win32Backend::Monitors() {
+    std::vector<Rect> monitors;
+    const MONITORENUMPROC add = [](HMONITOR, HDC, RECT* r, LPARAM list) -> BOOL {
+        reinterpret_cast<std::vector<Rect>*>(list)->push_back(
+            {r->left, r->top, r->right, r->bottom});
+        return TRUE;
+    };
+    EnumDisplayMonitors(nullptr, nullptr, add, reinterpret_cast<LPARAM>(&monitors));
+    if (monitors.empty()) monitors.push_back(PrimaryScreen());
+    return monitors;
+}
+
+void Win32Backend::SetMonitorsChangedHandler(std::function<void()> handler) {
+    monitorsChanged_ = std::move(handler);
+}
+
+void Win32Backend::DisplayChanged() {
+    if (monitorsChanged_) monitorsChanged_();
+}
+
+fw::Scale Win32Backend::DesktopScale(const Rect& where) {
+    return {static_cast<std::int32_t>(MonitorDpiAt(where)), static_cast<std::int32_t>(kDesignDpi)};
 }
 
 Point Win32Backend::CursorPos() {

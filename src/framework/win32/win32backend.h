@@ -22,6 +22,9 @@ public:
     Win32Backend& operator=(const Win32Backend&) = delete;
 
     Rect PrimaryScreen() override;
+    std::vector<Rect> Monitors() override;
+    void SetMonitorsChangedHandler(std::function<void()> handler) override;
+    fw::Scale DesktopScale(const Rect& where) override;
     Point CursorPos() override;
     void SetCursorHidden(bool hidden) override;
     Color SystemColor(Color c) override;
@@ -46,6 +49,9 @@ public:
     IconHandle SmallIcon() const { return smallIcon_; }
     // Windows ends the session: the program is asked to end, as a host would.
     void EndSession();
+    // The monitors came, went or changed (WM_DISPLAYCHANGE, which every top-level
+    // window gets: the framework's update does nothing when nothing changed).
+    void DisplayChanged();
     // Children of other programs' windows, watched for their host going away.
     void WatchHost(FormWindow& window);
     void UnwatchHost(FormWindow& window);
@@ -63,6 +69,7 @@ private:
     std::uintptr_t watchTimer_ = 0;
     std::vector<FormWindow*> hosted_;
     std::function<void()> terminate_;
+    std::function<void()> monitorsChanged_;
     IconHandle bigIcon_ = nullptr;
     IconHandle smallIcon_ = nullptr;
     bool ownIcons_ = false; // made here, not loaded from the program's resources

@@ -63,11 +63,32 @@ std::string WindowsPathOf(const std::filesystem::path& path) {
     return windows;
 }
 
-ScrRun::ScrRun() : program_(dir_.path() / "brindlemoor.scr") {
-    std::filesystem::copy_file(BM_PROGRAM_SCR, program_);
+namespace {
+
+std::unique_ptr<e2e::Xvfb> XvfbUnless(const std::optional<std::string>& display) {
+    if (display) return nullptr;
+    return std::make_unique<e2e::Xvfb>(kScreenWidth, kScreenHeight);
 }
 
-ScrRun::ScrRun(std::filesystem::path program) : program_(std::move(program)) {
+e2e::Environment EnvironmentOf(const std::unique_ptr<e2e::Xvfb>& xvfb, const Desk& desk) {
+    if (xvfb) return xvfb->environment();
+    return {{"DISPLAY", *desk.display},
+            {"XAUTHORITY", std::nullopt},
+            {"WAYLAND_DISPLAY", std::nullopt}};
+}
+
+} // namespace
+
+ScrRun::ScrRun() : ScrRun(Desk{}, std::nullopt) {}
+
+ScrRun::ScrRun(const Desk& desk) : ScrRun(desk, std::nullopt) {}
+
+ScrRun::ScrRun(std::filesystem::path program) : ScrRun(Desk{}, std::move(program)) {}
+
+ScrRun::ScrRun(const Desk& desk, std::optional<std::filesystem::path> program)
+    : xvfb_(XvfbUnless(desk.display)), display_(xvfb_ ? xvfb_->display() : *desk.display),
+      wine_(EnvironmentOf(xvfb_, desk), desk.prefix),
+      program_(program.value_or(dir_.path() / "brindlemoor.scr")) {
     ownCopy_ = !program_.string().starts_with(dir_.path().string() + "/");
     std::filesystem::create_directories(program_.parent_path());
     std::filesystem::copy_file(BM_PROGRAM_SCR, program_,

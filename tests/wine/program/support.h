@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,11 +54,21 @@ struct Inspection {
 // drive_c, on drive Z: anywhere else.
 std::string WindowsPathOf(const std::filesystem::path& path);
 
+// Where a test runs its Windows programs other than in the run's shared prefix on a private
+// Xvfb: in another Wine prefix, whose server the test starts and stops itself (its server
+// knows the screen and the monitors of the display it started on), and on an X server of
+// the test's own.
+struct Desk {
+    std::string prefix = BM_WINE_PREFIX;
+    std::optional<std::string> display; // ":N"; a private Xvfb when left out
+};
+
 // brindlemoor.scr copied into a fresh folder, so that its settings file beside it belongs to
 // the test alone, on a private Xvfb of the size every Windows program of the run sees.
 class ScrRun {
 public:
     ScrRun();
+    explicit ScrRun(const Desk& desk);
     // The program copied to that path instead (the folders on the way made), and removed
     // again at the end: a folder of another name, or the Wine prefix's system folder.
     explicit ScrRun(std::filesystem::path program);
@@ -90,10 +101,12 @@ public:
     void SaveScreen(const std::string& name, std::optional<e2e::Rect> part = std::nullopt) const;
 
 private:
-    e2e::Xvfb xvfb_{kScreenWidth, kScreenHeight};
-    e2e::Display display_{xvfb_.display()};
+    ScrRun(const Desk& desk, std::optional<std::filesystem::path> program);
+
+    std::unique_ptr<e2e::Xvfb> xvfb_; // unless the desk names a display
+    e2e::Display display_;
     e2e::TempDir dir_{"bm-wine-e2e"};
-    winetest::WinePrograms wine_{xvfb_.environment()};
+    winetest::WinePrograms wine_;
     std::filesystem::path program_;
     bool ownCopy_ = false; // program_ lies outside dir_
     std::map<std::string, e2e::Process*> inspectors_;

@@ -29,14 +29,16 @@ inline bool IsNumber(const std::string& line) {
            std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-// Windows programs run in the tests' Wine prefix, each with its own log folder. They are
-// killed, if still running, when this object goes.
+// Windows programs run in the tests' Wine prefix (or another one that a test starts and
+// stops itself), each with its own log folder. They are killed, if still running, when this
+// object goes.
 class WinePrograms {
 public:
-    explicit WinePrograms(const e2e::Environment& env = {}) : env_(env) {}
+    explicit WinePrograms(const e2e::Environment& env = {}, std::string prefix = BM_WINE_PREFIX)
+        : env_(env), prefix_(std::move(prefix)) {}
 
     e2e::Process& Start(const std::string& exe, const std::vector<std::string>& args) {
-        std::vector<std::string> all = {"run", BM_WINE_PREFIX, exe};
+        std::vector<std::string> all = {"run", prefix_, exe};
         all.insert(all.end(), args.begin(), args.end());
         const auto logs = logs_ / std::to_string(programs_.size());
         programs_.push_back(std::make_unique<e2e::Process>(BM_WINE_PREFIX_SCRIPT, all, env_, logs));
@@ -48,6 +50,7 @@ public:
 
 private:
     e2e::Environment env_;
+    std::string prefix_;
     e2e::TempDir logs_{"wine-selftest"};
     std::vector<std::unique_ptr<e2e::Process>> programs_;
 };
