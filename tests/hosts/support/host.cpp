@@ -11,11 +11,11 @@ namespace bm_hosts {
 
 using namespace std::chrono_literals;
 
-pid_t waitForProcess(pid_t ancestor, const std::string& exe, const std::string& log) {
+pid_t WaitForProcess(pid_t ancestor, const std::string& exe, const std::string& log) {
     pid_t found = 0;
     e2e::waitFor(
         [&] {
-            const auto pids = runningUnder(ancestor, exe);
+            const auto pids = RunningUnder(ancestor, exe);
             if (!pids.empty()) found = pids.front();
             return found != 0;
         },
@@ -24,8 +24,8 @@ pid_t waitForProcess(pid_t ancestor, const std::string& exe, const std::string& 
     return found;
 }
 
-void stopSession(e2e::Process& session, const std::string& hostExe) {
-    for (const pid_t host : runningUnder(session.pid(), hostExe))
+void StopSession(e2e::Process& session, const std::string& hostExe) {
+    for (const pid_t host : RunningUnder(session.pid(), hostExe))
         kill(host, SIGTERM);
     if (!session.waitExit(10s)) session.terminate(2s);
 }
