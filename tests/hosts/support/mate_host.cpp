@@ -29,22 +29,20 @@ std::string SettingsFor(const std::string& saver) {
 
 class MateScreensaver : public Host {
 public:
-    explicit MateScreensaver(const HostSetup& setup) : setup_(setup) {}
-    ~MateScreensaver() override { Stop(); }
+    explicit MateScreensaver(const HostSetup& setup) : Host(setup, kDaemon) {}
 
     void Activate() override {
-        setup_.session.WriteFile(".config/glib-2.0/settings/keyfile", SettingsFor(setup_.saver));
+        Setup().session.WriteFile(".config/glib-2.0/settings/keyfile", SettingsFor(Setup().saver));
         // The shell tells the bus's address, for the commands, and becomes the host.
-        session_ = setup_.session.Start(
-            "dbus-run-session",
-            {"--", "sh", "-c",
+        e2e::Process& session = StartInSession(
+            {"sh", "-c",
              "echo \"$DBUS_SESSION_BUS_ADDRESS\"; exec mate-screensaver --no-daemon --debug"},
             // Theme entries are shown only in the desktops they name.
             {{"GSETTINGS_BACKEND", "keyfile"}, {"XDG_CURRENT_DESKTOP", "MATE"}});
-        const auto address = session_->waitForLine("unix:", 20s, true);
+        const auto address = session.waitForLine("unix:", 20s, true);
         if (!address) throw std::runtime_error("no session bus:\n" + Log());
         bus_ = {{"DBUS_SESSION_BUS_ADDRESS", *address}};
-        pid_ = WaitForProcess(session_->pid(), kDaemon, Log());
+        WaitForHost();
         // A command sent before the host owns its name would have the bus start another.
         Command({"gdbus", "wait", "--session", "--timeout", "20", "org.mate.ScreenSaver"});
         Command({"mate-screensaver-command", "--activate"});
@@ -52,24 +50,14 @@ public:
 
     void Deactivate() override { Command({"mate-screensaver-command", "--deactivate"}); }
 
-    void Stop() override {
-        if (session_) StopSession(*session_, kDaemon);
-    }
-
-    pid_t Pid() const override { return pid_; }
-    std::string Log() const override { return session_ ? session_->readStderr() : ""; }
-
 private:
     void Command(const std::vector<std::string>& words) {
-        const auto result = setup_.session.Run(
+        const auto result = Setup().session.Run(
             words.front(), std::vector<std::string>(words.begin() + 1, words.end()), bus_, 30s);
         if (!result.Succeeded()) throw std::runtime_error(result.Describe() + "\n" + Log());
     }
 
-    HostSetup setup_;
-    std::unique_ptr<e2e::Process> session_;
     e2e::Environment bus_;
-    pid_t pid_ = 0;
 };
 
 } // namespace

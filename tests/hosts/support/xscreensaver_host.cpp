@@ -31,19 +31,17 @@ std::string SettingsFor(const std::string& saver) {
 
 class XScreenSaver : public Host {
 public:
-    explicit XScreenSaver(const HostSetup& setup) : setup_(setup) {}
-    ~XScreenSaver() override { Stop(); }
+    explicit XScreenSaver(const HostSetup& setup) : Host(setup, kDaemon) {}
 
     void Activate() override {
-        setup_.session.WriteFile(".xscreensaver", SettingsFor(setup_.saver));
-        session_ = setup_.session.Start("dbus-run-session",
-                                        {"--", "xscreensaver", "--no-splash", "--verbose"});
-        pid_ = WaitForProcess(session_->pid(), kDaemon, Log());
+        Setup().session.WriteFile(".xscreensaver", SettingsFor(Setup().saver));
+        StartInSession({"xscreensaver", "--no-splash", "--verbose"});
+        WaitForHost();
         // The command fails until the daemon has announced itself on the display.
         CommandResult last;
         const bool blanked = e2e::waitFor(
             [&] {
-                last = setup_.session.Run("xscreensaver-command", {"-activate"});
+                last = Setup().session.Run("xscreensaver-command", {"-activate"});
                 return last.Succeeded();
             },
             20s, 100ms);
@@ -51,21 +49,9 @@ public:
     }
 
     void Deactivate() override {
-        const auto result = setup_.session.Run("xscreensaver-command", {"-deactivate"});
+        const auto result = Setup().session.Run("xscreensaver-command", {"-deactivate"});
         if (!result.Succeeded()) throw std::runtime_error(result.Describe() + "\n" + Log());
     }
-
-    void Stop() override {
-        if (session_) StopSession(*session_, kDaemon);
-    }
-
-    pid_t Pid() const override { return pid_; }
-    std::string Log() const override { return session_ ? session_->readStderr() : ""; }
-
-private:
-    HostSetup setup_;
-    std::unique_ptr<e2e::Process> session_;
-    pid_t pid_ = 0;
 };
 
 } // namespace
