@@ -74,9 +74,9 @@ void DefaultSettingsPart(int seconds, int rounds) {
         for (int i = 0; i < 3; ++i) {
             const auto [w, h] = kSizes[i];
             const std::vector<Job> jobs = {
-                {BM_PROGRAM, bench::DefaultSettings(), {"/s"}, w, h, seconds},
-                {BM_FLOOR, "", {"25"}, w, h, seconds},
-                {BM_LIVE_BENCH, bench::DefaultSettings(), {}, w, h, seconds},
+                {BM_PROGRAM, bench::DefaultSettings(), {"/s"}, w, h, seconds, BM_PROGRAM_LIBRARY},
+                {BM_FLOOR, "", {"25"}, w, h, seconds, ""},
+                {BM_LIVE_BENCH, bench::DefaultSettings(), {}, w, h, seconds, ""},
             };
             const auto s = RunRound(jobs, round);
             saver[i].Add(s[0]);
@@ -122,8 +122,8 @@ void FastTimerPart(int seconds, int rounds) {
     std::vector<double> rate, floorRate;
     for (int round = 0; round < rounds; ++round) {
         const std::vector<Job> jobs = {
-            {BM_LIVE_BENCH, bench::SettingsWithLogoSpeed(1), {}, 1920, 1080, seconds},
-            {BM_FLOOR, "", {"1"}, 1920, 1080, seconds},
+            {BM_LIVE_BENCH, bench::SettingsWithLogoSpeed(1), {}, 1920, 1080, seconds, ""},
+            {BM_FLOOR, "", {"1"}, 1920, 1080, seconds, ""},
         };
         const auto s = RunRound(jobs, round);
         saver.Add(s[0]);

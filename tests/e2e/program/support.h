@@ -24,7 +24,10 @@ public:
     void WriteSettings(const std::string& content);
     std::string ReadSettings() const;
     bool SettingsExist() const;
-    std::filesystem::path SettingsPath() const { return dir_ / "brindlemoor.ini"; }
+    // Beside the copy, in the folder bin/ of the run's own folder.
+    std::filesystem::path SettingsPath() const {
+        return program_.parent_path() / "brindlemoor.ini";
+    }
 
     // Starts the copy with these arguments, the display's environment changed by extra.
     void Start(const std::vector<std::string>& args, const e2e::Environment& extra = {});
@@ -32,7 +35,7 @@ public:
     // fails the test unless it ends well.
     void RunTool(const std::string& program, const std::vector<std::string>& args,
                  const std::string& input = "");
-    e2e::Process& Program() { return *program_; }
+    e2e::Process& Program() { return *process_; }
     e2e::Display& Display() { return *display_; }
     e2e::Xvfb& Server() { return *xvfb_; }
     // The X server goes away under the program, as when a session ends.
@@ -46,9 +49,10 @@ public:
 
 private:
     e2e::TempDir dir_{"bm-e2e"};
+    std::filesystem::path program_;
     std::unique_ptr<e2e::Xvfb> xvfb_;
     std::unique_ptr<e2e::Display> display_;
-    std::unique_ptr<e2e::Process> program_;
+    std::unique_ptr<e2e::Process> process_;
 };
 
 // The logo's white frame makes a run of white as wide as the logo where it is whole.
