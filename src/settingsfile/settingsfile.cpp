@@ -35,10 +35,12 @@ std::string SettingsBesideProgram(const std::string& program) {
 std::string SettingsFile(const std::string& program) {
     const std::string beside = SettingsBesideProgram(program);
     if (!fw::platform::InstalledForAllUsers(program) &&
-        fw::platform::FolderWritable(FolderOf(program)))
+        fw::platform::UsersOwnFolder(FolderOf(program)))
         return beside;
+    // Never beside the program otherwise, not even for want of another place: a
+    // user with no settings folder of their own has no settings file.
     const std::string own = fw::platform::UserSettingsFolder("Brindlemoor");
-    if (own.empty()) return beside;
+    if (own.empty()) return {};
     return own + "/" + FileNameOf(beside);
 }
 

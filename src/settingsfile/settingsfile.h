@@ -46,9 +46,10 @@ struct SettingsValues {
 // (Application::ExeName).
 
 // Where this run keeps its settings. Beside the program (its path with ".ini")
-// wherever the user can write there, so that a copied program keeps its own;
-// in the user's own settings folder when the program is installed for every
-// user or its folder is closed to this one.
+// where its folder is the user's own (platform::UsersOwnFolder), so that a
+// copied program keeps its own; in the user's own settings folder when the
+// program is installed for every user or its folder is not the user's. Empty
+// when the user has no settings folder at all: nothing can then be stored.
 std::string SettingsFile(const std::string& program);
 
 // The program's path with ".ini": the file the user's own one starts as a copy

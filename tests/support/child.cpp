@@ -82,4 +82,12 @@ void GiveToNobody(const std::string& path) {
     if (geteuid() == 0) (void)!lchown(path.c_str(), kNobody, kNobody);
 }
 
+AsNobody::AsNobody() {
+    switched_ = geteuid() == 0 && setegid(kNobody) == 0 && seteuid(kNobody) == 0;
+}
+
+AsNobody::~AsNobody() {
+    if (switched_) (void)!(seteuid(0) == 0 && setegid(0) == 0);
+}
+
 } // namespace testutil

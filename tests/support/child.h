@@ -20,4 +20,18 @@ std::string InChild(const std::function<std::string()>& body, bool withoutPrivil
 // Hands a file or folder to "nobody" when we are root; nothing otherwise.
 void GiveToNobody(const std::string& path);
 
+// For root: acts as "nobody" (the effective user and group) until the end of the
+// scope, so that the file layer reaches that user's files as they do; nothing
+// otherwise.
+class AsNobody {
+public:
+    AsNobody();
+    ~AsNobody();
+    AsNobody(const AsNobody&) = delete;
+    AsNobody& operator=(const AsNobody&) = delete;
+
+private:
+    bool switched_ = false;
+};
+
 } // namespace testutil

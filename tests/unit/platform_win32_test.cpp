@@ -23,10 +23,10 @@ std::ptrdiff_t Entries(const TempDir& dir) {
 
 TEST(Win32Folders, AWritableFolderIsTriedAndLeftAsItWas) {
     TempDir dir;
-    EXPECT_TRUE(platform::FolderWritable(dir.path().string()));
-    EXPECT_TRUE(platform::FolderWritable(dir.path().string() + "\\"));
+    EXPECT_TRUE(platform::UsersOwnFolder(dir.path().string()));
+    EXPECT_TRUE(platform::UsersOwnFolder(dir.path().string() + "\\"));
     EXPECT_EQ(Entries(dir), 0);
-    EXPECT_FALSE(platform::FolderWritable(dir / "missing"));
+    EXPECT_FALSE(platform::UsersOwnFolder(dir / "missing"));
 }
 
 TEST(Win32Folders, MakesEveryMissingFolderOnTheWay) {

@@ -81,6 +81,7 @@ TEST(SettingsFile, UsersOwnFolderIsUnderHomeWithoutAnAbsoluteConfigHome) {
 
 TEST(SettingsFile, IsTheUsersOwnWhenTheProgramsFolderIsClosedToThem) {
     TempDir dir;
+    testutil::MakeOwnClosedFolder(dir / "user-config");
     const std::string result = testutil::WithoutPrivileges([&] {
         testutil::TestApp app(dir / "brindlemoor");
         return SettingsFile((*app).ExeName());

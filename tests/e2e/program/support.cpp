@@ -31,6 +31,11 @@ bool ProgramRun::SettingsExist() const {
 }
 
 void ProgramRun::Start(const std::vector<std::string>& args, const e2e::Environment& extra) {
+    StartCommand(program_, args, extra);
+}
+
+void ProgramRun::StartCommand(const std::string& program, const std::vector<std::string>& args,
+                              const e2e::Environment& extra) {
     auto env = xvfb_->environment();
     env.emplace_back("XDG_RUNTIME_DIR", dir_.path().string());
     // Outside a session (tests not run under dbus-run-session) Qt would start a
@@ -39,7 +44,7 @@ void ProgramRun::Start(const std::vector<std::string>& args, const e2e::Environm
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
         env.emplace_back("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir_ / "no-bus"));
     env.insert(env.end(), extra.begin(), extra.end());
-    process_ = std::make_unique<e2e::Process>(program_, args, env, dir_.path());
+    process_ = std::make_unique<e2e::Process>(program, args, env, dir_.path());
 }
 
 void ProgramRun::EndServer() {
@@ -72,6 +77,13 @@ void ProgramRun::RunTool(const std::string& program, const std::vector<std::stri
     p.closeStdin();
     const auto status = p.waitExit(10s);
     EXPECT_EQ(status, e2e::ExitStatus::exitCode(0)) << program << ": " << p.readStderr();
+}
+
+bool DialogPainted(e2e::Display& display, const e2e::Rect& area) {
+    const auto at = [&](int x, int y) { return display.grab(area.x + x, area.y + y, 1, 1)[0]; };
+    const std::uint32_t margin = at(4, 4);
+    return margin != 0 && margin != 0xFFFFFF && at(area.width / 2, 3) == margin &&
+           at(area.width - 4, area.height - 4) == margin;
 }
 
 PhotoCount CountPhoto(const std::vector<std::uint32_t>& px, int w, int h, int left, int top) {

@@ -31,6 +31,11 @@ public:
 
     // Starts the copy with these arguments, the display's environment changed by extra.
     void Start(const std::vector<std::string>& args, const e2e::Environment& extra = {});
+    // Starts another program the same way: one that runs the copy in its stead.
+    void StartCommand(const std::string& program, const std::vector<std::string>& args,
+                      const e2e::Environment& extra = {});
+    // The run's own folder: bin/ holds the copy, lib/ what it loads.
+    const std::filesystem::path& Folder() const { return dir_.path(); }
     // Runs a tool against the display (xrandr, xrdb) with input on its stdin, and
     // fails the test unless it ends well.
     void RunTool(const std::string& program, const std::vector<std::string>& args,
@@ -54,6 +59,14 @@ private:
     std::unique_ptr<e2e::Display> display_;
     std::unique_ptr<e2e::Process> process_;
 };
+
+// True once the settings dialog in that area of the screen is painted: mapped is not
+// yet ready, and on a busy machine a click or keys that come before the program has
+// painted the dialog can be lost. Painted, three points of its margin show the same
+// grey.
+bool DialogPainted(e2e::Display& display, const e2e::Rect& area);
+// The middle of the dialog's OK button, and the height of its buttons' middles.
+constexpr int kOkX = 148 + 37, kButtonY = 210 + 12;
 
 // The logo's white frame makes a run of white as wide as the logo where it is whole.
 using e2e::longestWhiteRun;

@@ -54,7 +54,7 @@ std::string ShellFolder(int id) {
 
 // Windows decides by the folder's access rules, which no attribute tells: the
 // answer is whether a file can be made there (and it is removed again at once).
-bool FolderWritable(const std::string& folder) {
+bool UsersOwnFolder(const std::string& folder) {
     const std::string stem = WithoutTrailingSlashes(folder) + "\\.write-probe-" +
                              std::to_string(GetCurrentProcessId()) + "-";
     for (unsigned attempt = 0; attempt < 10; ++attempt) {
