@@ -11,6 +11,7 @@
 // program of one file (an older build, say).
 
 #include "e2e/harness.h"
+#include "settingstext.h"
 #include "xrun.h"
 
 #include <chrono>
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     } else {
         copy = e2e::copyProgram(program, library, dir.path());
     }
-    std::ofstream(copy + ".ini") << bench::DefaultSettings();
+    std::ofstream(copy + ".ini") << testutil::kDefaultSettings;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
 

@@ -9,6 +9,7 @@
 //
 //   tick_bench [seconds] [rounds]
 
+#include "settingstext.h"
 #include "xrun.h"
 
 #include <cstdio>
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
         for (int k = 0; k < 2; ++k) {
             const int i = round % 2 ? 1 - k : k;
             const bench::Sample s = bench::Measure({BM_LIVE_BENCH,
-                                                    bench::DefaultSettings(),
+                                                    std::string(testutil::kDefaultSettings),
                                                     {},
                                                     sizes[i].first,
                                                     sizes[i].second,

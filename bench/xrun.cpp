@@ -88,22 +88,6 @@ Sample Measure(const Job& job) {
     return s;
 }
 
-namespace {
-constexpr const char* kDefaults =
-    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
-} // namespace
-
-std::string DefaultSettings() {
-    return kDefaults;
-}
-
-std::string SettingsWithLogoSpeed(int ms) {
-    std::string s = kDefaults;
-    s.replace(s.find("Speed=25"), 8, "Speed=" + std::to_string(ms));
-    return s;
-}
-
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());

@@ -35,10 +35,6 @@ double CpuMs(pid_t pid);
 // the program shows no window.
 Sample Measure(const Job& job);
 
-// The saver's default settings, and the same with another logo timer interval.
-std::string DefaultSettings();
-std::string SettingsWithLogoSpeed(int ms);
-
 double Median(std::vector<double> v);
 double Least(const std::vector<double>& v);
 double Most(const std::vector<double>& v);

@@ -11,6 +11,7 @@
 //
 // Figures are medians over the rounds, with the least and most round beside.
 
+#include "settingstext.h"
 #include "xrun.h"
 
 #include <cstdio>
@@ -74,9 +75,15 @@ void DefaultSettingsPart(int seconds, int rounds) {
         for (int i = 0; i < 3; ++i) {
             const auto [w, h] = kSizes[i];
             const std::vector<Job> jobs = {
-                {BM_PROGRAM, bench::DefaultSettings(), {"/s"}, w, h, seconds, BM_PROGRAM_LIBRARY},
+                {BM_PROGRAM,
+                 std::string(testutil::kDefaultSettings),
+                 {"/s"},
+                 w,
+                 h,
+                 seconds,
+                 BM_PROGRAM_LIBRARY},
                 {BM_FLOOR, "", {"25"}, w, h, seconds, ""},
-                {BM_LIVE_BENCH, bench::DefaultSettings(), {}, w, h, seconds, ""},
+                {BM_LIVE_BENCH, std::string(testutil::kDefaultSettings), {}, w, h, seconds, ""},
             };
             const auto s = RunRound(jobs, round);
             saver[i].Add(s[0]);
@@ -122,7 +129,13 @@ void FastTimerPart(int seconds, int rounds) {
     std::vector<double> rate, floorRate;
     for (int round = 0; round < rounds; ++round) {
         const std::vector<Job> jobs = {
-            {BM_LIVE_BENCH, bench::SettingsWithLogoSpeed(1), {}, 1920, 1080, seconds, ""},
+            {BM_LIVE_BENCH,
+             testutil::SettingsWith({{"BM LOGO SETTINGS", "Speed", "1"}}),
+             {},
+             1920,
+             1080,
+             seconds,
+             ""},
             {BM_FLOOR, "", {"1"}, 1920, 1080, seconds, ""},
         };
         const auto s = RunRound(jobs, round);

@@ -2,9 +2,12 @@
 # copied anywhere: a DLL of the compiler's run-time (libstdc++, libgcc, libwinpthread) or of
 # a library must not slip in.
 #
-# In a project: include() this file, then bm_add_imports_test(<target>) adds the test
-# imports.<target> (label "imports").
-# As a script: cmake -DOBJDUMP=<objdump> -DPROGRAM=<file.exe> -P WindowsImports.cmake
+# In a project: include() this file, then bm_add_imports_test(<target> [WIDE]) adds the test
+# imports.<target> (label "imports"). With WIDE it also checks that the program calls no ANSI
+# function (its name ending in "A"): those carry paths and texts in the ANSI code page only,
+# so that a user whose name has letters outside it gets "?" in their place. The run-time's
+# own few, which carry nothing of ours, are listed below.
+# As a script: cmake -DOBJDUMP=<objdump> -DPROGRAM=<file.exe> [-DWIDE=ON] -P WindowsImports.cmake
 
 # DLLs that every Windows since XP has; the program may use any of them.
 set(BM_SYSTEM_DLLS
@@ -41,12 +44,31 @@ if(CMAKE_SCRIPT_MODE_FILE)
   endif()
   list(JOIN all ", " all)
   message(STATUS "${PROGRAM} imports ${all}")
+  if(WIDE)
+    # The C run-time's start-up and the thread library: no path or text of the program.
+    set(allowed CreateEventA CreateSemaphoreA GetModuleHandleA GetStartupInfoA OutputDebugStringA)
+    # Imported functions are listed one a line: vma, hint, name.
+    string(REPLACE ";" "," text "${dump}")
+    string(REGEX MATCHALL "[^\n]+" lines "${text}")
+    set(ansi "")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^\t[0-9a-f]+\t +[0-9]+ +([A-Za-z0-9_]+A)\r?$"
+         AND NOT CMAKE_MATCH_1 IN_LIST allowed)
+        list(APPEND ansi ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    if(ansi)
+      list(JOIN ansi ", " ansi)
+      message(FATAL_ERROR "${PROGRAM}\n  calls ANSI functions: ${ansi}")
+    endif()
+  endif()
   return()
 endif()
 
 function(bm_add_imports_test target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "WIDE" "" "")
   add_test(NAME imports.${target}
            COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:${target}>
-                   -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE})
+                   -DWIDE=${arg_WIDE} -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE})
   set_tests_properties(imports.${target} PROPERTIES LABELS imports)
 endfunction()

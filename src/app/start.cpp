@@ -12,7 +12,7 @@
 #include "framework/forms/platformbackend.h"
 #include "saver/mainform.h"
 
-#include <iostream>
+#include <cstdio>
 #include <memory>
 
 int StartProgram(int argc, char** argv) {
@@ -22,7 +22,7 @@ int StartProgram(int argc, char** argv) {
         backend = fw::CreatePlatformBackend(argc > 0 ? argv[0] : "brindlemoor");
     } catch (const fw::ENoDisplay& e) {
         // No box can show it: say it where a terminal or a host's log sees it.
-        std::cerr << "brindlemoor: " << e.Message() << '\n';
+        std::fprintf(stderr, "brindlemoor: %s\n", e.Message().c_str());
         return 0;
     }
     auto errorBox = fw::CreatePlatformErrorBox();

@@ -16,6 +16,21 @@ RunMode ChooseRunMode(const fw::Application& app) {
     return mode;
 }
 
+std::uint64_t SettingsOwnerWindow(const fw::Application& app) {
+    if (app.ParamCount() == 0) return 0;
+    const std::string first = fw::LowerCase(app.ParamStr(1));
+    const int at = fw::AnsiPos("/c", first);
+    if (at == 0) return 0;
+    std::string_view rest = std::string_view(first).substr(static_cast<std::size_t>(at) + 1);
+    std::string handle;
+    if (rest.starts_with(':'))
+        handle = rest.substr(1);
+    else if (rest.empty())
+        handle = app.ParamStr(2);
+    // Handles are 32-bit numbers, as the preview's are.
+    return static_cast<std::uint32_t>(fw::StrToIntDef(handle, 0));
+}
+
 int WinMain(fw::Application& app) {
     const RunMode mode = ChooseRunMode(app);
     try {
@@ -35,6 +50,7 @@ int WinMain(fw::Application& app) {
             break;
         case rmSettings:
             app.CreateForm(Sets);
+            Sets->SetOwnerWindow(SettingsOwnerWindow(app));
             break;
         }
         app.Run();

@@ -48,6 +48,7 @@ TMain::TMain(fw::Application& app) : fw::Form(app, "Main") {
     BorderIcons = 0;
     Style = fw::FormStyle::fsStayOnTop;
     State = fw::WindowState::wsMaximized;
+    BlankOtherMonitors = true;
     SetColor(fw::clBlack);
     SetDesignClientSize(723, 473);
 
@@ -74,6 +75,7 @@ TMain::TMain(fw::Application& app) : fw::Form(app, "Main") {
         return;
     }
     OnKeyPress = [this](fw::Component* s, char& k) { FormKeyPress(s, k); };
+    WindowProc = [this](fw::Message& m) { SaverWndProc(m); };
     OnMouseMove = [this](fw::Component* s, std::uint32_t sh, std::int32_t x, std::int32_t y) {
         FormMouseMove(s, sh, x, y);
     };
@@ -197,6 +199,16 @@ void TMain::Timer3Timer(fw::Component*) {
 
 void TMain::FormKeyPress(fw::Component*, char&) {
     Close();
+}
+
+// Another program made active is in front, covered by this topmost window: the
+// keys typed "into the saver" would go to it unseen.
+void TMain::SaverWndProc(fw::Message& Message) {
+    if (Message.Msg == fw::WM_ACTIVATEAPP && Message.WParam == 0) {
+        Close();
+        return;
+    }
+    WndProc(Message);
 }
 
 void TMain::FormMouseMove(fw::Component*, std::uint32_t, std::int32_t X, std::int32_t Y) {

@@ -65,6 +65,8 @@ public:
     void FormShow(fw::Component* Sender);
     void Timer3Timer(fw::Component* Sender);
     void FormResize(fw::Component* Sender);
+    // The saver ends when the user is taken to another program, as a key ends it.
+    void SaverWndProc(fw::Message& Message);
 
     // Inside a screen-saver host's window.
     bool Hosted() const { return ParentWindow() != 0; }

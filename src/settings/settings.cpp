@@ -37,6 +37,7 @@ TSets::TSets(fw::Application& app) : fw::Form(app, "Sets") {
     Border = fw::BorderStyle::bsSingle;
     BorderIcons = fw::biSystemMenu;
     WindowPosition = fw::Position::poScreenCenter;
+    Scaled = true;
     SetColor(fw::clBtnFace);
     SetDesignClientSize(373, 252);
     Font = kTahoma;
@@ -116,16 +117,16 @@ void TSets::FormCreate(fw::Component*) {
 }
 
 void TSets::ShowValues(const SettingsValues& v) {
-    if (v.Track == 1) MseTrckBox->SetChecked(true);
+    MseTrckBox->SetChecked(v.Track == 1);
     MouseSens->SetValue(v.Sensitivity);
     if (MouseSens->Value() > 100) MouseSens->SetValue(100);
-    if (v.LogoShow == 1) LogoBox->SetChecked(true);
+    LogoBox->SetChecked(v.LogoShow == 1);
     LogoSpd->SetValue(v.LogoSpeed);
-    if (v.PictureShow >= 1) PicBox->SetChecked(true);
+    PicBox->SetChecked(v.PictureShow >= 1);
     // The picture's speed is stored in milliseconds and shown in whole seconds.
     PicSpd->SetValue(v.PictureSpeed / 1000);
     if (PicSpd->Value() < 1) PicSpd->SetValue(1);
-    if (v.TextShow >= 1) TextBox->SetChecked(true);
+    TextBox->SetChecked(v.TextShow >= 1);
     TextSpd->SetValue(v.TextSpeed);
     if (TextSpd->Value() < 25) TextSpd->SetValue(25);
 }
@@ -149,13 +150,5 @@ void TSets::CancBtnClick(fw::Component*) {
 }
 
 void TSets::DefBtnClick(fw::Component*) {
-    const SettingsValues d;
-    MseTrckBox->SetChecked(d.Track == 1);
-    MouseSens->SetValue(d.Sensitivity);
-    LogoBox->SetChecked(d.LogoShow == 1);
-    LogoSpd->SetValue(d.LogoSpeed);
-    PicBox->SetChecked(d.PictureShow >= 1);
-    PicSpd->SetValue(d.PictureSpeed / 1000);
-    TextBox->SetChecked(d.TextShow >= 1);
-    TextSpd->SetValue(d.TextSpeed);
+    ShowValues(DefaultSettings());
 }

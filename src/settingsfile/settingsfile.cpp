@@ -2,28 +2,17 @@
 
 #include "framework/core/text.h"
 #include "framework/files/inifile.h"
+#include "framework/files/paths.h"
 #include "framework/platform/userfolders.h"
 
 #include <algorithm>
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-std::string FileNameOf(const std::string& path) {
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::int32_t Read(const fw::IniFile& ini, const Setting& s) {
+    if (s.Reading == ReadAs::Text)
+        return LogoShowIsOn(ini.ReadString(s.Section, s.Key, fw::IntToStr(s.Default))) ? 1 : 0;
     return ini.ReadInteger(s.Section, s.Key, s.Default);
-}
-
-void Write(fw::IniFile& ini, const Setting& s, std::int32_t value) {
-    ini.WriteInteger(s.Section, s.Key, value);
 }
 
 } // namespace
@@ -35,50 +24,37 @@ std::string SettingsBesideProgram(const std::string& program) {
 std::string SettingsFile(const std::string& program) {
     const std::string beside = SettingsBesideProgram(program);
     if (!fw::platform::InstalledForAllUsers(program) &&
-        fw::platform::UsersOwnFolder(FolderOf(program)))
+        fw::platform::UsersOwnFolder(fw::ExtractFileDir(program)))
         return beside;
     // Never beside the program otherwise, not even for want of another place: a
     // user with no settings folder of their own has no settings file.
     const std::string own = fw::platform::UserSettingsFolder("Brindlemoor");
     if (own.empty()) return {};
-    return own + "/" + FileNameOf(beside);
+    return own + "/" + fw::ExtractFileName(beside);
 }
 
 SettingsValues StartingSettings(const std::string& program) {
     const std::string beside = SettingsBesideProgram(program);
-    if (SettingsFile(program) == beside || !fw::FileExists(beside)) return {};
+    if (SettingsFile(program) == beside || !fw::FileExists(beside)) return DefaultSettings();
     return ReadSettings(fw::IniFile(beside));
 }
 
 void WriteDefaultSettings(fw::IniFile& ini, const SettingsValues& values) {
     // The user's own folder may not be there yet; a failure shows at the write.
-    fw::platform::MakeFolders(FolderOf(ini.FileName()));
+    fw::platform::MakeFolders(fw::ExtractFileDir(ini.FileName()));
     WriteSettings(ini, values);
 }
 
 SettingsValues ReadSettings(const fw::IniFile& ini) {
-    SettingsValues v;
-    v.Track = Read(ini, setting::Track);
-    v.Sensitivity = Read(ini, setting::Sensitivity);
-    const Setting& logo = setting::LogoShow;
-    v.LogoShow = LogoShowIsOn(ini.ReadString(logo.Section, logo.Key, fw::IntToStr(logo.Default)));
-    v.LogoSpeed = Read(ini, setting::LogoSpeed);
-    v.PictureShow = Read(ini, setting::PictureShow);
-    v.PictureSpeed = Read(ini, setting::PictureSpeed);
-    v.TextShow = Read(ini, setting::TextShow);
-    v.TextSpeed = Read(ini, setting::TextSpeed);
-    return v;
+    SettingsValues values;
+    for (const Setting& s : kSettings)
+        values.*s.Value = Read(ini, s);
+    return values;
 }
 
-void WriteSettings(fw::IniFile& ini, const SettingsValues& v) {
-    Write(ini, setting::Track, v.Track);
-    Write(ini, setting::Sensitivity, v.Sensitivity);
-    Write(ini, setting::LogoShow, v.LogoShow);
-    Write(ini, setting::LogoSpeed, v.LogoSpeed);
-    Write(ini, setting::PictureShow, v.PictureShow);
-    Write(ini, setting::PictureSpeed, v.PictureSpeed);
-    Write(ini, setting::TextShow, v.TextShow);
-    Write(ini, setting::TextSpeed, v.TextSpeed);
+void WriteSettings(fw::IniFile& ini, const SettingsValues& values) {
+    for (const Setting& s : kSettings)
+        ini.WriteInteger(s.Section, s.Key, values.*s.Value);
     ini.UpdateFile();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,39 +9,67 @@ namespace fw {
 class IniFile;
 } // namespace fw
 
-// One value of the settings file: its section, its key, and what it is when the
-// file says nothing readable.
+// The settings as they are read and stored: whole numbers, flags 1 or 0.
+// What each means, and within which limits, is for the form that uses it.
+struct SettingsValues {
+    std::int32_t Track = 0;
+    std::int32_t Sensitivity = 0;
+    std::int32_t LogoShow = 0;
+    std::int32_t LogoSpeed = 0;
+    std::int32_t PictureShow = 0;
+    std::int32_t PictureSpeed = 0;
+    std::int32_t TextShow = 0;
+    std::int32_t TextSpeed = 0;
+    friend bool operator==(const SettingsValues&, const SettingsValues&) = default;
+};
+
+// How a value's text becomes its number.
+enum class ReadAs {
+    Integer,
+    // As text: 1 when it does not sort before "1", else 0 (LogoShowIsOn).
+    Text,
+};
+
+// One value of the settings file: where it stands, what it is when the file says
+// nothing readable, and which member of SettingsValues holds it.
 struct Setting {
     std::string_view Section;
     std::string_view Key;
     std::int32_t Default;
+    std::int32_t SettingsValues::*Value;
+    ReadAs Reading = ReadAs::Integer;
 };
 
-// The eight settings, in the order a new file lists them.
-namespace setting {
-inline constexpr Setting Track{"MOUSE SETTINGS", "Track", 1};
-inline constexpr Setting Sensitivity{"MOUSE SETTINGS", "Sensitivity", 1};
-inline constexpr Setting LogoShow{"BM LOGO SETTINGS", "Show", 1};
-inline constexpr Setting LogoSpeed{"BM LOGO SETTINGS", "Speed", 25};
-inline constexpr Setting PictureShow{"BM PICTURE SETTINGS", "Show", 1};
-inline constexpr Setting PictureSpeed{"BM PICTURE SETTINGS", "Speed", 10000};
-inline constexpr Setting TextShow{"BRINDLEMOOR TEXT", "Show", 1};
-inline constexpr Setting TextSpeed{"BRINDLEMOOR TEXT", "Speed", 1000};
-} // namespace setting
-
-// The eight values as they are read and stored: whole numbers, flags 1 or 0.
-// What each means, and within which limits, is for the form that uses it.
-struct SettingsValues {
-    std::int32_t Track = setting::Track.Default;
-    std::int32_t Sensitivity = setting::Sensitivity.Default;
-    std::int32_t LogoShow = setting::LogoShow.Default;
-    std::int32_t LogoSpeed = setting::LogoSpeed.Default;
-    std::int32_t PictureShow = setting::PictureShow.Default;
-    std::int32_t PictureSpeed = setting::PictureSpeed.Default;
-    std::int32_t TextShow = setting::TextShow.Default;
-    std::int32_t TextSpeed = setting::TextSpeed.Default;
-    friend bool operator==(const SettingsValues&, const SettingsValues&) = default;
+// The settings, in the order a new file lists them. Reading, writing and the
+// defaults all go by this table.
+inline constexpr std::array kSettings{
+    Setting{"MOUSE SETTINGS", "Track", 1, &SettingsValues::Track},
+    Setting{"MOUSE SETTINGS", "Sensitivity", 1, &SettingsValues::Sensitivity},
+    // The one value read as text.
+    Setting{"BM LOGO SETTINGS", "Show", 1, &SettingsValues::LogoShow, ReadAs::Text},
+    Setting{"BM LOGO SETTINGS", "Speed", 25, &SettingsValues::LogoSpeed},
+    Setting{"BM PICTURE SETTINGS", "Show", 1, &SettingsValues::PictureShow},
+    Setting{"BM PICTURE SETTINGS", "Speed", 10000, &SettingsValues::PictureSpeed},
+    Setting{"BRINDLEMOOR TEXT", "Show", 1, &SettingsValues::TextShow},
+    Setting{"BRINDLEMOOR TEXT", "Speed", 1000, &SettingsValues::TextSpeed},
 };
+static_assert(
+    sizeof(SettingsValues) == kSettings.size() * sizeof(std::int32_t) &&
+        [] {
+            for (std::size_t i = 0; i < kSettings.size(); ++i)
+                for (std::size_t j = 0; j < i; ++j)
+                    if (kSettings[i].Value == kSettings[j].Value) return false;
+            return true;
+        }(),
+    "every member of SettingsValues has exactly one row in kSettings");
+
+// The values a new file holds.
+constexpr SettingsValues DefaultSettings() {
+    SettingsValues values;
+    for (const Setting& s : kSettings)
+        values.*s.Value = s.Default;
+    return values;
+}
 
 // Each function that takes program works from the running program's full path
 // (Application::ExeName).
@@ -62,12 +91,12 @@ SettingsValues StartingSettings(const std::string& program);
 
 // Writes the starting values into a new file, in order, and flushes it; makes
 // its folder first if need be. Raises "Unable to write to <file>".
-void WriteDefaultSettings(fw::IniFile& ini, const SettingsValues& values = {});
+void WriteDefaultSettings(fw::IniFile& ini, const SettingsValues& values = DefaultSettings());
 
-// Reads the eight values in order; never raises.
+// Reads every value in the order of kSettings; never raises.
 SettingsValues ReadSettings(const fw::IniFile& ini);
 
-// Writes the eight values in order, then flushes. Raises "Unable to write to
+// Writes every value in the order of kSettings, then flushes. Raises "Unable to write to
 // <file>" at the first write refused; the values before it stay written.
 void WriteSettings(fw::IniFile& ini, const SettingsValues& values);
 

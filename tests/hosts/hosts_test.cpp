@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -33,10 +34,31 @@ constexpr int kMonitorHeight = 480;
 const std::string kSaver = "brindlemoor";
 const std::string kSaverProgram = "/usr/bin/" + kSaver;
 
+// The lines of a host's log that a saver causes: what the saver writes (each host passes
+// its standard error on, in its own way) and what the host says about the saver. The saver
+// under test causes none. Everything else in a log is the host's own business.
+struct LogRule {
+    const char* host;
+    const char* saverLines; // an ECMAScript regular expression matching a whole line
+};
+// XScreenSaver's own lines name the program that wrote them, after a banner indented by a
+// tab; anything else is a saver's output. It reports a saver's death with the saver's
+// name ("pid N (brindlemoor) exited ..."); "killing pid N (brindlemoor)" at the end is its own.
+const LogRule kXScreenSaverLog{
+    "XScreenSaver",
+    "(?!xscreensaver[-a-z]*: |\\t).+|.*brindlemoor.*(exited|terminated|crash|died|signal).*"};
+// xsecurelock logs nothing of its own while all goes well; its complaints about a saver
+// (a request it did not expect, a saver that failed) and the saver's output are lines.
+const LogRule kXsecurelockLog{"xsecurelock", ".+"};
+// mate-screensaver --debug passes each line of a saver's standard error on as "command
+// output: ..."; its own lines are its functions' debugging.
+const LogRule kMateLog{"mate-screensaver", ".*(command output: |[Uu]nexpected).*"};
+
 struct HostCase {
     const char* name;
     std::unique_ptr<Host> (*make)(const HostSetup&);
     int monitors;
+    const LogRule* log;
 };
 
 void PrintTo(const HostCase& c, std::ostream* out) {
@@ -46,11 +68,11 @@ void PrintTo(const HostCase& c, std::ostream* out) {
 // mate-screensaver sees monitors through GTK, which counts a RandR monitor only by an output
 // of its own; Xvfb has a single output, so it cannot show mate-screensaver two monitors.
 const HostCase kHosts[] = {
-    {"XScreenSaver_OneMonitor", makeXScreenSaver, 1},
-    {"XScreenSaver_TwoMonitors", makeXScreenSaver, 2},
-    {"Xsecurelock_OneMonitor", makeXsecurelock, 1},
-    {"Xsecurelock_TwoMonitors", makeXsecurelock, 2},
-    {"MateScreensaver_OneMonitor", makeMateScreensaver, 1},
+    {"XScreenSaver_OneMonitor", makeXScreenSaver, 1, &kXScreenSaverLog},
+    {"XScreenSaver_TwoMonitors", makeXScreenSaver, 2, &kXScreenSaverLog},
+    {"Xsecurelock_OneMonitor", makeXsecurelock, 1, &kXsecurelockLog},
+    {"Xsecurelock_TwoMonitors", makeXsecurelock, 2, &kXsecurelockLog},
+    {"MateScreensaver_OneMonitor", makeMateScreensaver, 1, &kMateLog},
 };
 
 // A saver process and the window its host gave it.
@@ -64,6 +86,16 @@ long millisecondsSince(std::chrono::steady_clock::time_point start) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now() - start)
                                  .count());
+}
+
+// The lines of the log that the rule says a saver caused.
+std::vector<std::string> linesOfTheSaver(const std::string& log, const LogRule& rule) {
+    const std::regex saverLine(rule.saverLines);
+    std::vector<std::string> found;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && std::regex_match(line, saverLine)) found.push_back(line);
+    return found;
 }
 
 // The end of what the host logged, to go with a failed check.
@@ -191,6 +223,9 @@ TEST_P(HostTest, RunsTheSaverInItsWindowsUntilToldToStop) {
     display_ = std::make_unique<e2e::Display>(xvfb_->display());
     const auto monitors = makeMonitors(*xvfb_, param.monitors);
     UserSession session(*xvfb_);
+    // Where Qt makes a runtime folder when a host passes no XDG_RUNTIME_DIR.
+    const std::string runtimeFallback = "/tmp/runtime-" + session.userName();
+    const bool hadRuntimeFallback = fs::exists(runtimeFallback);
     auto host = param.make({session, *display_, kSaver});
     host->activate();
 
@@ -209,6 +244,12 @@ TEST_P(HostTest, RunsTheSaverInItsWindowsUntilToldToStop) {
 
     expectGoneSoonAfter(*host, param.name);
     host->stop();
+    const std::string log = host->log();
+    std::cout << param.name << ": what " << param.log->host << " logged:\n" << log;
+    EXPECT_EQ(linesOfTheSaver(log, *param.log), std::vector<std::string>{})
+        << "lines of " << param.log->host << "'s log that the saver caused";
+    EXPECT_TRUE(hadRuntimeFallback || !fs::exists(runtimeFallback))
+        << runtimeFallback << " left behind";
     // The bus of the host's session may take a moment to end after the session's leader.
     e2e::waitFor([&] { return reaper_.running(xvfb_->pid()).empty(); }, 5s, 10ms);
     EXPECT_EQ(describe(reaper_.running(xvfb_->pid())), "") << "left running after the host";

@@ -83,7 +83,7 @@ protected:
     void SetUp() override {
         if (geteuid() != 0) GTEST_SKIP() << "installing a package with dpkg needs root";
         ASSERT_FALSE(builtPackages().empty())
-            << "no package in " << BM_HOSTS_PACKAGES << ": the test hosts.package.build makes them";
+            << "no package in " << BM_HOSTS_PACKAGES << ": the test package.build makes them";
     }
 };
 

@@ -28,6 +28,7 @@ void HeadlessWindow::Show(const Placement& placement) {
     fullScreen = placement.FullScreen;
     followsParent = placement.FollowsParent;
     takesInput = placement.TakesInput;
+    owner = placement.Owner;
     if (placement.Child && !backend_.foreignWindows.contains(parent)) {
         // A window made inside one that is gone is gone at once, and says so.
         Form* f = &form;
@@ -75,6 +76,12 @@ std::optional<Rect> HeadlessBackend::ForeignWindowRect(std::uint64_t handle) {
     return rect;
 }
 
+std::optional<Rect> HeadlessBackend::OwnerWindowRect(std::uint64_t handle) {
+    const auto it = ownerWindows.find(handle);
+    if (it == ownerWindows.end()) return std::nullopt;
+    return it->second;
+}
+
 void HeadlessBackend::ResizeForeignWindow(std::uint64_t handle, const Rect& rect) {
     foreignWindows[handle] = rect;
     for (HeadlessWindow* w : windows) {
@@ -102,6 +109,31 @@ void HeadlessBackend::Wait(MessageLoop& loop, std::optional<Micros> deadline) {
         return;
     }
     loop.GetClock().JumpTo(*deadline);
+}
+
+std::vector<Rect> HeadlessBackend::Monitors() {
+    std::vector<Rect> all{PrimaryScreen()};
+    all.insert(all.end(), otherMonitors.begin(), otherMonitors.end());
+    return all;
+}
+
+fw::Scale HeadlessBackend::DesktopScale(const Rect& where) {
+    const Point middle{where.Left + where.Width() / 2, where.Top + where.Height() / 2};
+    for (const auto& [monitor, s] : scales)
+        if (Intersects(monitor, Bounds(middle.X, middle.Y, 1, 1))) return s;
+    return scale;
+}
+
+void HeadlessBackend::ChangeMonitors(std::vector<Rect> others) {
+    otherMonitors = std::move(others);
+    if (monitorsChanged) monitorsChanged();
+}
+
+std::vector<HeadlessWindow*> HeadlessBackend::VisibleWindows() const {
+    std::vector<HeadlessWindow*> shown;
+    for (HeadlessWindow* w : windows)
+        if (w->visible) shown.push_back(w);
+    return shown;
 }
 
 void HeadlessBackend::RequestTermination() {

@@ -63,6 +63,7 @@ public:
     bool fullScreen = false;
     bool followsParent = false;
     bool takesInput = true;
+    std::uint64_t owner = 0;
     std::string caption;
     Size client;
     Point origin;
@@ -90,11 +91,18 @@ public:
     Rect PrimaryScreen() override {
         return Bounds(screenOrigin.X, screenOrigin.Y, screen.Width, screen.Height);
     }
+    // The primary screen and any other monitors the test gave.
+    std::vector<Rect> Monitors() override;
+    void SetMonitorsChangedHandler(std::function<void()> handler) override {
+        monitorsChanged = std::move(handler);
+    }
+    fw::Scale DesktopScale(const Rect& where) override;
     Point CursorPos() override { return cursor; }
     void SetCursorHidden(bool hidden) override { cursorHidden = hidden; }
     Color SystemColor(Color c) override;
     void SetApplicationIcon(const IconImage& icon) override;
     std::optional<Rect> ForeignWindowRect(std::uint64_t handle) override;
+    std::optional<Rect> OwnerWindowRect(std::uint64_t handle) override;
     std::optional<std::uint64_t> SaverHostWindow() override { return saverHost; }
     std::unique_ptr<NativeWindow> CreateNativeWindow(Form& form, MessageLoop& loop) override;
     void Wait(MessageLoop& loop, std::optional<Micros> deadline) override;
@@ -105,6 +113,7 @@ public:
     void DrawText(Surface& surface, const Rect& clip, Point origin, const Font& font,
                   std::string_view text) override;
     std::int32_t DefaultFontHeight() override { return 16; }
+    void WantFineTimers(bool want) override { fineTimerWants += want ? 1 : -1; }
     void Beep() override { ++beeps; }
 
     // The character height and cell size the text of a font gets here.
@@ -112,16 +121,30 @@ public:
 
     // Asks the program to end, as a host would.
     void RequestTermination();
+    // Monitors are plugged in, out or moved: these are the monitors now, besides
+    // the primary one.
+    void ChangeMonitors(std::vector<Rect> others);
+    // The windows shown now.
+    std::vector<HeadlessWindow*> VisibleWindows() const;
     // Another program gives its window a new outer rectangle; windows inside it
     // that follow it take its size, as a display server would let them.
     void ResizeForeignWindow(std::uint64_t handle, const Rect& rect);
 
     Size screen;
     Point screenOrigin; // of the primary screen
+    // Monitors besides the primary one, in screen pixels.
+    std::vector<Rect> otherMonitors;
+    // The scale the desktop asks for, on every monitor unless scales says otherwise.
+    fw::Scale scale;
+    std::vector<std::pair<Rect, fw::Scale>> scales;
+    std::function<void()> monitorsChanged;
     Point cursor;
     bool cursorHidden = false;
     Size iconSize;
     std::map<std::uint64_t, Rect> foreignWindows;
+    // Other programs' windows a window of ours may belong to, by handle.
+    std::map<std::uint64_t, Rect> ownerWindows;
+    int fineTimerWants = 0; // the calls with true less those with false
     // Windows that are gone right after the first look at them: a host that
     // closes while the program starts.
     std::set<std::uint64_t> vanishAfterLookup;

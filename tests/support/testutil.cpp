@@ -1,5 +1,7 @@
 #include "testutil.h"
 
+#include "framework/platform/files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,11 +33,40 @@ ScopedEnv::~ScopedEnv() {
     SetEnv(name_.c_str(), old_ ? old_->c_str() : nullptr);
 }
 
+namespace {
+
+// Where the platform looks for the user's own settings folder.
+#ifdef _WIN32
+constexpr const char* kUserConfigVariable = "APPDATA";
+#else
+constexpr const char* kUserConfigVariable = "XDG_CONFIG_HOME";
+#endif
+
+std::string UserConfigBeside(const std::string& program) {
+    return program.substr(0, program.find_last_of("/\\") + 1) + "user-config";
+}
+
+} // namespace
+
+OwnSettingsBeside::OwnSettingsBeside(const std::string& program)
+    : variable_(kUserConfigVariable, UserConfigBeside(program).c_str()) {}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string NewFileText(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n')
+            out += fw::platform::NewTextLineEnd();
+        else
+            out += c;
+    }
+    return out;
 }
 
 void WriteFile(const std::string& path, const std::string& content) {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace testutil {
 
@@ -22,7 +23,21 @@ private:
     std::optional<std::string> old_;
 };
 
+// The user's own settings folder, where a program that may not keep its settings
+// beside it keeps them, put in the program's folder for the life of the object, so
+// that no test ever touches the settings of the user who runs it.
+class OwnSettingsBeside {
+public:
+    explicit OwnSettingsBeside(const std::string& program);
+
+private:
+    ScopedEnv variable_;
+};
+
 std::string ReadFile(const std::string& path);
+// A text written with "\n" as a new file of this system's has it: each "\n" the
+// system's line end ("\r\n" on Windows).
+std::string NewFileText(std::string_view text);
 void WriteFile(const std::string& path, const std::string& content);
 bool Exists(const std::string& path);
 // Takes the write permission away from a file (on Windows: makes it read-only).

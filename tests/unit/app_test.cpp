@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace {
 
 using testutil::TestApp;
@@ -226,6 +229,83 @@ TEST_F(StartUp, EachModeCreatesItsOneFormAsMainForm) {
         EXPECT_EQ(app->MainForm(), Prev);
     }
 }
+
+struct OwnerRow {
+    const char* name;
+    std::vector<std::string> args;
+    std::optional<fw::Rect> ownerWindow; // the window 0x1234, if there is one
+    std::uint64_t owner;                 // the dialog's window's
+    fw::Point at;                        // the dialog's client area's top left
+};
+void PrintTo(const OwnerRow& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class DialogOwner : public StartUp, public testing::WithParamInterface<OwnerRow> {};
+
+// The display settings' window owns the dialog opened for it, which opens over its
+// middle (on the screen still); a handle that names no window is none.
+TEST_P(DialogOwner, IsTheWindowTheCommandLineNames) {
+    TestApp app(dir / "brindlemoor", GetParam().args, {1024, 768});
+    if (GetParam().ownerWindow) app.backend.ownerWindows[0x1234] = *GetParam().ownerWindow;
+    const fw::HeadlessWindow* shown = nullptr;
+    app.backend.script.push_back([&](fw::MessageLoop&) {
+        shown = app.backend.windows.empty() ? nullptr : app.backend.windows.front();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->owner, GetParam().owner);
+        EXPECT_EQ(shown->origin, GetParam().at);
+        EXPECT_EQ(shown->client, (fw::Size{373, 252}));
+        app.backend.RequestTermination();
+    });
+    EXPECT_EQ(WinMain(*app), 0);
+    EXPECT_NE(shown, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DialogOwner,
+    testing::Values(
+        OwnerRow{"NoHandle", {"/c"}, fw::Rect{100, 100, 500, 400}, 0, {325, 258}},
+        OwnerRow{
+            "OverTheOwnersMiddle", {"/c:4660"}, fw::Rect{100, 100, 500, 400}, 0x1234, {113, 124}},
+        OwnerRow{
+            "HandleAsAWordOfItsOwn", {"/c", "4660"}, fw::Rect{0, 0, 1024, 768}, 0x1234, {325, 258}},
+        OwnerRow{"KeptOnTheScreen", {"/c:4660"}, fw::Rect{900, 700, 1100, 800}, 0x1234, {651, 516}},
+        OwnerRow{"NamesNoWindow", {"/c:4661"}, fw::Rect{100, 100, 500, 400}, 0, {325, 258}}),
+    [](const auto& info) { return info.param.name; });
+
+struct FineTimerRow {
+    const char* name;
+    std::vector<std::string> args;
+    int wanted; // while the form is shown
+};
+void PrintTo(const FineTimerRow& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class FineTimers : public StartUp, public testing::WithParamInterface<FineTimerRow> {};
+
+// The saver and the preview in a host's window animate: the timers are kept fine
+// while they run, and the system's are left alone for the dialog.
+TEST_P(FineTimers, AreWantedOnlyWhileAModeThatAnimatesRuns) {
+    TestApp app(dir / "brindlemoor", GetParam().args);
+    app.backend.foreignWindows[0x2A00003] = {100, 50, 420, 290};
+    int whileShown = -1;
+    app.backend.script.push_back([&](fw::MessageLoop&) {
+        whileShown = app.backend.fineTimerWants;
+        app.backend.RequestTermination();
+    });
+    EXPECT_EQ(WinMain(*app), 0);
+    EXPECT_EQ(whileShown, GetParam().wanted);
+    app.app.reset(); // the program's end
+    EXPECT_EQ(app.backend.fineTimerWants, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FineTimers,
+                         testing::Values(FineTimerRow{"Saver", {"/s"}, 1},
+                                         FineTimerRow{"PreviewInAHost", {"/p", "44040195"}, 1},
+                                         FineTimerRow{"PreviewOfItsOwn", {"/p"}, 0},
+                                         FineTimerRow{"Dialog", {"/c"}, 0}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(StartUp, CloseRequestEndsTheProgramWithZero) {
     TestApp app(dir / "brindlemoor", {"/c"});

@@ -4,6 +4,7 @@
 #include "framework/forms/spinedit.h"
 #include "settings/settings.h"
 #include "settingsfile/settingsfile.h"
+#include "settingstext.h"
 #include "testapp.h"
 #include "testutil.h"
 
@@ -16,14 +17,10 @@
 
 namespace dialog_test {
 
-inline constexpr const char* kDefaults =
-    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
-
 // The settings dialog over a settings file with the given text (none: no file).
 class Dialog : public testing::Test {
 protected:
-    void Open(std::optional<std::string> ini = kDefaults) {
+    void Open(std::optional<std::string> ini = std::string(testutil::kDefaultSettings)) {
         Sets = nullptr;
         app = std::make_unique<testutil::TestApp>(dir / "brindlemoor",
                                                   std::vector<std::string>{"/c"});

@@ -614,76 +614,89 @@ TEST(Jpeg, HeaderGivesTheSizeAndPixelsWaitUntilNeeded) {
     EXPECT_TRUE(near(px.Pixel(44, 8), 0x0000DC)) << std::hex << px.Pixel(44, 8);
 }
 
-TEST(Jpeg, EndingEarlyWithItsEndMarkerFailsWhenDecoded) {
-    auto data = MakeJpeg(64, 64);
-    std::size_t sos = 0;
-    while (!(data[sos] == 0xFF && data[sos + 1] == 0xDA))
-        ++sos;
-    // libjpeg would make up the missing rows and only warn.
-    data.resize(sos + (data.size() - sos) / 2);
-    data.insert(data.end(), {0xFF, 0xD9});
-    fw::JpegImage j;
-    j.LoadFromBytes(data);
-    EXPECT_THROW(j.Pixels(), fw::EJPEG);
+// Where a damaged JPEG is refused: when it is loaded (its header), or when its pixels
+// are first needed.
+enum class Refused { OnLoad, OnDecode };
+
+std::size_t MarkerAt(const std::vector<std::uint8_t>& data, std::uint8_t marker) {
+    std::size_t at = 0;
+    while (!(data[at] == 0xFF && data[at + 1] == marker))
+        ++at;
+    return at;
 }
 
-TEST(Jpeg, AHeaderClaimingAHugePictureIsRefusedBeforeAnythingIsMade) {
-    auto data = MakeJpeg(64, 64);
-    std::size_t sof = 0;
-    while (!(data[sof] == 0xFF && data[sof + 1] == 0xC0))
-        ++sof;
-    // Height and width: 20000 x 20000, 400 million pixels.
-    data[sof + 5] = data[sof + 7] = 0x4E;
-    data[sof + 6] = data[sof + 8] = 0x20;
-    fw::JpegImage j;
-    try {
-        j.LoadFromBytes(data);
-        FAIL() << "loaded";
-    } catch (const fw::EJPEG& e) {
-        EXPECT_EQ(e.Message(), JpegError(JERR_IMAGE_TOO_BIG));
-    }
+// Cut halfway through the entropy-coded data that follows the scan header.
+std::vector<std::uint8_t> CutInItsData(std::vector<std::uint8_t> data) {
+    const std::size_t sos = MarkerAt(data, 0xDA);
+    data.resize(sos + (data.size() - sos) / 2);
+    return data;
 }
 
-TEST(Jpeg, CutShortInItsDataFailsWhenDecoded) {
-    auto data = MakeJpeg(64, 64);
-    // Cut halfway through the entropy-coded data that follows the scan header.
-    std::size_t sos = 0;
-    while (!(data[sos] == 0xFF && data[sos + 1] == 0xDA))
-        ++sos;
-    data.resize(sos + (data.size() - sos) / 2);
+struct JpegDamage {
+    const char* name;
+    std::vector<std::uint8_t> (*damage)(std::vector<std::uint8_t> whole);
+    Refused when;
+    int code; // libjpeg's message number, which the error names
+};
+void PrintTo(const JpegDamage& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const JpegDamage kJpegDamages[] = {
+    {"NotAJpegAtAll",
+     [](std::vector<std::uint8_t>) { return std::vector<std::uint8_t>{'B', 'M', 0, 0, 0, 0}; },
+     Refused::OnLoad, JERR_NO_SOI},
+    {"CutShortInItsHeader",
+     [](std::vector<std::uint8_t> d) {
+         d.resize(100);
+         return d;
+     },
+     Refused::OnLoad, JERR_INPUT_EOF},
+    // 20000 x 20000, 400 million pixels: refused before anything is made.
+    {"HeaderClaimingAHugePicture",
+     [](std::vector<std::uint8_t> d) {
+         const std::size_t sof = MarkerAt(d, 0xC0);
+         d[sof + 5] = d[sof + 7] = 0x4E;
+         d[sof + 6] = d[sof + 8] = 0x20;
+         return d;
+     },
+     Refused::OnLoad, JERR_IMAGE_TOO_BIG},
+    {"CutShortInItsData", CutInItsData, Refused::OnDecode, JERR_INPUT_EOF},
+    // libjpeg itself would make up the missing rows and only warn.
+    {"EndingEarlyWithItsEndMarker",
+     [](std::vector<std::uint8_t> d) {
+         d = CutInItsData(std::move(d));
+         d.insert(d.end(), {0xFF, 0xD9});
+         return d;
+     },
+     Refused::OnDecode, JWRN_HIT_MARKER},
+};
+
+class DamagedJpeg : public testing::TestWithParam<JpegDamage> {};
+
+TEST_P(DamagedJpeg, IsRefusedWithLibjpegsMessageNumberAndTheNextPictureDecodes) {
+    const auto& c = GetParam();
+    const auto whole = MakeJpeg(64, 64);
     fw::JpegImage j;
-    j.LoadFromBytes(data); // the header is whole
-    EXPECT_EQ(j.Width(), 64);
+    Refused when = Refused::OnLoad;
     try {
+        j.LoadFromBytes(c.damage(whole));
+        when = Refused::OnDecode;
+        EXPECT_EQ(j.Width(), 64);
         j.Pixels();
-        FAIL() << "decoded";
+        ADD_FAILURE() << "decoded";
     } catch (const fw::EJPEG& e) {
-        EXPECT_EQ(e.Message(), JpegError(JERR_INPUT_EOF));
+        EXPECT_EQ(when, c.when);
+        EXPECT_EQ(e.Message(), JpegError(c.code));
     }
+    // libjpeg was left through its error exit, in the middle of its work: it still serves.
+    fw::JpegImage next;
+    next.LoadFromBytes(whole);
+    EXPECT_EQ(next.Pixels().Width(), 64);
 }
 
-TEST(Jpeg, CutShortInItsHeaderFailsWhenLoaded) {
-    auto data = MakeJpeg(64, 64);
-    data.resize(100);
-    fw::JpegImage j;
-    try {
-        j.LoadFromBytes(data);
-        FAIL() << "loaded";
-    } catch (const fw::EJPEG& e) {
-        EXPECT_EQ(e.Message(), JpegError(JERR_INPUT_EOF));
-    }
-}
-
-TEST(Jpeg, NotAJpegAtAll) {
-    const std::vector<std::uint8_t> data = {'B', 'M', 0, 0, 0, 0};
-    fw::JpegImage j;
-    try {
-        j.LoadFromBytes(data);
-        FAIL() << "loaded";
-    } catch (const fw::EJPEG& e) {
-        EXPECT_EQ(e.Message(), JpegError(JERR_NO_SOI));
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Table, DamagedJpeg, testing::ValuesIn(kJpegDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Picture, LayoutDataCarriesTheClassNameAndByteCount) {
     const auto jpeg = MakeJpeg(20, 10);

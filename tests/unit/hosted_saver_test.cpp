@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -26,8 +27,6 @@ using testutil::TempDir;
 using testutil::TestApp;
 
 constexpr std::uint64_t kHost = 0x2A00003;
-
-using saver_test::kDefaults;
 
 // A settings file that differs from the defaults in every timer.
 constexpr const char* kOwn =
@@ -47,7 +46,8 @@ std::vector<std::string> Listing(const std::string& folder) {
 // has the given size, created and shown as the start-up does it.
 class HostedSaver : public testing::Test {
 protected:
-    void Start(fw::Size host, std::optional<std::string> ini = kDefaults) {
+    void Start(fw::Size host,
+               std::optional<std::string> ini = std::string(testutil::kDefaultSettings)) {
         Make({"/s"}, host);
         if (ini) testutil::WriteFile(SettingsFile((**app).ExeName()), *ini);
         saver_test::ShowSaverForm(*app);
@@ -132,6 +132,7 @@ TEST_F(HostedSaver, KeysAndPointerMovesDoNotEndIt) {
     Main->Perform(fw::WM_CHAR, 0x1B);
     Main->Perform(fw::WM_MOUSEMOVE, 0, fw::MakePointParam(0, 0));
     Main->Perform(fw::WM_MOUSEMOVE, 0, fw::MakePointParam(1000, 700));
+    Main->Perform(fw::WM_ACTIVATEAPP, 0); // the host's business too
     Loop().Advance(100);
     EXPECT_FALSE((*app)->Terminated());
 }
@@ -346,13 +347,18 @@ TEST_F(HostedStartUp, WithoutAHostTheSameErrorIsABox) {
 }
 
 TEST(ErrorLine, IsCaptionAndTextOnOneLine) {
-    std::ostringstream out;
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
     fw::LineErrorBox box(out);
     box.ShowError("Brindlemoor", "Unable to write to /usr/bin/brindlemoor.ini.");
     box.ShowError("Brindlemoor", "first\nsecond\r\nthird");
     box.ShowError("Brindlemoor", "");
-    EXPECT_EQ(out.str(), "Brindlemoor: Unable to write to /usr/bin/brindlemoor.ini.\n"
-                         "Brindlemoor: first second  third\nBrindlemoor\n");
+    std::rewind(out);
+    std::string written(256, '\0');
+    written.resize(std::fread(written.data(), 1, written.size(), out));
+    std::fclose(out);
+    EXPECT_EQ(written, "Brindlemoor: Unable to write to /usr/bin/brindlemoor.ini.\n"
+                       "Brindlemoor: first second  third\nBrindlemoor\n");
 }
 
 // --- The window id a host hands over ---------------------------------------------

@@ -4,6 +4,8 @@
 #include "framework/core/exceptions.h"
 #include "framework/files/inifile.h"
 #include "framework/platform/files.h"
+#include "settingsfile/settingsfile.h"
+#include "settingstext.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +30,7 @@ using testutil::WriteFile;
 
 constexpr int kEndedByProbe = 86;
 constexpr const char* kNone = "\x01(none)";
-constexpr const char* kDefaults =
-    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+const std::string kDefaults(testutil::kDefaultSettings);
 
 struct Write {
     std::string section, key, value;
@@ -207,18 +207,23 @@ TEST_P(KilledWrite, LeavesTheOldValuesOrTheNew) {
               << " kill points, each state read back\n";
 }
 
+// Every setting written, as an OK writes them, with the value the function gives its row.
+template <class ValueOf> std::vector<Write> EverySetting(ValueOf value) {
+    std::vector<Write> writes;
+    for (const Setting& s : kSettings)
+        writes.push_back({std::string(s.Section), std::string(s.Key), value(s)});
+    return writes;
+}
+
 std::vector<Write> DialogOk() {
-    return {{"MOUSE SETTINGS", "Track", "0"},     {"MOUSE SETTINGS", "Sensitivity", "5"},
-            {"BM LOGO SETTINGS", "Show", "0"},    {"BM LOGO SETTINGS", "Speed", "5000"},
-            {"BM PICTURE SETTINGS", "Show", "0"}, {"BM PICTURE SETTINGS", "Speed", "2000"},
-            {"BRINDLEMOOR TEXT", "Show", "0"},    {"BRINDLEMOOR TEXT", "Speed", "25"}};
+    // Values of other lengths than the defaults', the long ones shorter, the short ones longer.
+    return EverySetting([](const Setting& s) {
+        return std::to_string(s.Default > 100 ? s.Default / 8 : s.Default * 200);
+    });
 }
 
 std::vector<Write> Defaults() {
-    return {{"MOUSE SETTINGS", "Track", "1"},     {"MOUSE SETTINGS", "Sensitivity", "1"},
-            {"BM LOGO SETTINGS", "Show", "1"},    {"BM LOGO SETTINGS", "Speed", "25"},
-            {"BM PICTURE SETTINGS", "Show", "1"}, {"BM PICTURE SETTINGS", "Speed", "10000"},
-            {"BRINDLEMOOR TEXT", "Show", "1"},    {"BRINDLEMOOR TEXT", "Speed", "1000"}};
+    return EverySetting([](const Setting& s) { return std::to_string(s.Default); });
 }
 
 std::vector<KillCase> KillCases() {

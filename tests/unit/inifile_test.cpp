@@ -172,6 +172,35 @@ TEST(IniFile, LoneCarriageReturnAtTheEndEndsTheLastLine) {
     }
 }
 
+struct LineEndCase {
+    const char* name;
+    const char* before;
+    const char* newLineEnd; // the system's
+    const char* after;      // with K=1 set in [A]
+};
+void PrintTo(const LineEndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniLineEnds : public testing::TestWithParam<LineEndCase> {};
+
+// Lines added end as the text's own lines do; a text without any takes the
+// system's line end.
+TEST_P(IniLineEnds, FollowTheTextOrElseTheSystem) {
+    EXPECT_EQ(fw::SetIniValue(GetParam().before, "A", "K", "1", GetParam().newLineEnd),
+              GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IniLineEnds,
+    testing::Values(LineEndCase{"NewTextCrLf", "", "\r\n", "[A]\r\nK=1\r\n"},
+                    LineEndCase{"NewTextLf", "", "\n", "[A]\nK=1\n"},
+                    LineEndCase{"LfTextStaysLf", "[B]\nL=2\n", "\r\n", "[B]\nL=2\n[A]\nK=1\n"},
+                    LineEndCase{"CrLfTextStaysCrLf", "[A]\r\nL=2\r\n", "\n",
+                                "[A]\r\nL=2\r\nK=1\r\n"},
+                    LineEndCase{"OneLineWithoutItsEnd", "[B]", "\r\n", "[B]\r\n[A]\r\nK=1\r\n"}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(IniFile, WhatIsWrittenReadsBack) {
     TempDir dir;
     fw::IniFile ini(dir / "s.ini");

@@ -1,4 +1,5 @@
 // What the framework needs of Windows, as platform/win32 gives it.
+#include "framework/files/inifile.h"
 #include "framework/platform/files.h"
 #include "framework/platform/userfolders.h"
 #include "testutil.h"
@@ -71,6 +72,18 @@ TEST(Win32Folders, UsersOwnFolderIsInAppData) {
               "C:\\Users\\u\\AppData\\Roaming\\Brindlemoor");
 }
 
+// A profile folder in an alphabet the ANSI code page does not have.
+TEST(Win32Folders, AppDataOutsideTheCodePageComesWhole) {
+    wchar_t old[4096] = {};
+    const DWORD had = GetEnvironmentVariableW(L"APPDATA", old, std::size(old));
+    ASSERT_TRUE(SetEnvironmentVariableW(
+        L"APPDATA", L"C:\\users\\\u042F\u0440\u043E\u0441\u043B\u0430\u0432\\AppData\\Roaming"));
+    const std::string folder = platform::UserSettingsFolder("Brindlemoor");
+    SetEnvironmentVariableW(L"APPDATA", had ? old : nullptr);
+    EXPECT_EQ(folder, "C:\\users\\\xD0\xAF\xD1\x80\xD0\xBE\xD1\x81\xD0\xBB\xD0\xB0\xD0\xB2"
+                      "\\AppData\\Roaming\\Brindlemoor");
+}
+
 constexpr std::size_t kLimit = 1 << 20;
 
 TEST(Win32Files, ReadingTellsMissingFromRefused) {
@@ -131,6 +144,73 @@ TEST(Win32Files, AWriteRemovesLeftoversNoWriterHolds) {
     EXPECT_TRUE(testutil::Exists(dir / ".s.ini.keep"));
     EXPECT_TRUE(testutil::Exists(held));
     EXPECT_EQ(testutil::ReadFile(path), "new");
+}
+
+// The framework's paths are UTF-8; std::filesystem takes them as such only when told.
+std::filesystem::path Utf8Path(const std::string& path) {
+    return std::u8string(path.begin(), path.end());
+}
+
+struct NameCase {
+    const char* name;
+    const char* folder; // UTF-8
+};
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Win32Names : public testing::TestWithParam<NameCase> {};
+
+// Every name a user can give a folder is the folder's name, whatever the ANSI code
+// page holds: the settings are made, found, read and replaced there, under it.
+TEST_P(Win32Names, AreThePathsTheFilesAreMadeAndFoundUnder) {
+    TempDir dir;
+    const std::string folder =
+        dir.path().string() + "\\" + GetParam().folder + "\\" + GetParam().folder;
+    const std::string file = folder + "\\brindlemoor.ini";
+    ASSERT_TRUE(platform::MakeFolders(folder));
+    EXPECT_TRUE(std::filesystem::is_directory(Utf8Path(folder)));
+    EXPECT_TRUE(platform::FolderWritable(folder));
+    EXPECT_FALSE(platform::FileExists(file));
+    ASSERT_TRUE(platform::ReplaceFile(file, {"", "[A]\r\nK=1\r\n"}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(Utf8Path(file)));
+    EXPECT_TRUE(platform::FileExists(file));
+    EXPECT_TRUE(platform::FileWritable(file));
+    std::string content;
+    ASSERT_EQ(platform::ReadWholeFile(file, kLimit, content), platform::FileRead::Read);
+    EXPECT_EQ(content, "[A]\r\nK=1\r\n");
+    ASSERT_TRUE(platform::ReplaceFile(file, {content, "[A]\r\nK=2\r\n"}));
+    EXPECT_EQ(fw::IniFile(file).ReadInteger("A", "K", 0), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Utf8Path(folder)),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Win32Names,
+    testing::Values(NameCase{"Ascii", "Savers"}, NameCase{"AccentedLatin", "Jos\xC3\xA9"},
+                    NameCase{"Cyrillic", "\xD0\xAD\xD0\xBA\xD1\x80\xD0\xB0\xD0\xBD"},
+                    NameCase{"Cjk", "\xE5\xB1\x8F\xE5\xB9\x95"},
+                    NameCase{"BeyondTheBasicPlane", "\xF0\x9F\x8E\xB5"}),
+    [](const auto& info) { return info.param.name; });
+
+// Notepad before 2018 shows a file of bare LF lines as one line: a new file ends
+// its lines with CRLF. A file that has lines keeps its own line ends.
+TEST(Win32Files, NewFilesEndTheirLinesWithCrLfOthersKeepTheirs) {
+    TempDir dir;
+    {
+        fw::IniFile ini(dir / "new.ini");
+        ini.WriteInteger("A", "K", 1);
+        ini.WriteInteger("B", "L", 2);
+    }
+    EXPECT_EQ(testutil::ReadFile(dir / "new.ini"), "[A]\r\nK=1\r\n[B]\r\nL=2\r\n");
+    testutil::WriteFile(dir / "lf.ini", "[A]\nK=1\n");
+    {
+        fw::IniFile ini(dir / "lf.ini");
+        ini.WriteInteger("A", "L", 2);
+        ini.WriteInteger("B", "M", 3);
+    }
+    EXPECT_EQ(testutil::ReadFile(dir / "lf.ini"), "[A]\nK=1\nL=2\n[B]\nM=3\n");
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 
 namespace {
 
-using saver_test::kDefaults;
 using saver_test::Saver;
 
 TEST_F(Saver, CreationSeedsTheGeneratorWithTheTimeOfDayAndBringsTheWindowToTheFront) {
@@ -78,9 +77,8 @@ TEST_P(SaverCreationFailure, IsShownAndStopsTheStepsAfterIt) {
     const auto& c = GetParam();
     const ResourceSet set(c.resource, c.replace ? c.replace() : std::vector<std::uint8_t>{});
     resources = fw::Resources(set.entries);
-    std::string ini = kDefaults;
-    ini.replace(ini.find("Show=1\nSpeed=1000\n"), 6, "Show=0"); // no caption, were it read
-    Start({1024, 768}, ini);
+    // No caption, were the settings read.
+    Start({1024, 768}, testutil::SettingsWith({{"BRINDLEMOOR TEXT", "Show", "0"}}));
     ASSERT_EQ(app->box.shown.size(), 1u);
     EXPECT_EQ(app->box.shown[0].Caption, "Brindlemoor");
     EXPECT_EQ(app->box.shown[0].Text, c.message);

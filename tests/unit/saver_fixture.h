@@ -3,6 +3,7 @@
 #include "framework/forms/image.h"
 #include "saver/mainform.h"
 #include "settingsfile/settingsfile.h"
+#include "settingstext.h"
 #include "testapp.h"
 #include "testutil.h"
 
@@ -13,10 +14,6 @@
 #include <string>
 
 namespace saver_test {
-
-inline constexpr const char* kDefaults =
-    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
 
 // Creates and shows the saver's form as the start-up does it.
 inline void ShowSaverForm(testutil::TestApp& app) {
@@ -33,7 +30,8 @@ class Saver : public testing::Test {
 protected:
     // The cursor is where the platform reports it; screenOrigin is where the
     // platform puts the primary screen's top-left corner.
-    void Start(fw::Size screen, std::optional<std::string> ini = kDefaults,
+    void Start(fw::Size screen,
+               std::optional<std::string> ini = std::string(testutil::kDefaultSettings),
                fw::Point cursor = {500, 400}) {
         SaverState = TSaverState{};
         Main = nullptr;

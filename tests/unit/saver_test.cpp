@@ -15,8 +15,9 @@
 
 namespace {
 
-using saver_test::kDefaults;
 using saver_test::Saver;
+using testutil::kDefaultSettings;
+using testutil::SettingsWith;
 using testutil::TempDir;
 using testutil::TestApp;
 
@@ -25,7 +26,7 @@ using testutil::TestApp;
 TEST_F(Saver, WithoutASettingsFileWritesTheDefaultsAndRunsOnThem) {
     Start({1024, 768}, std::nullopt, {20, 30});
     EXPECT_EQ(path(), dir / "brindlemoor.ini");
-    EXPECT_EQ(testutil::ReadFile(path()), kDefaults);
+    EXPECT_EQ(testutil::ReadFile(path()), testutil::NewFileText(kDefaultSettings));
     EXPECT_EQ(Main->Timer1->Interval(), 25u);
     EXPECT_EQ(Main->Timer2->Interval(), 10000u);
     EXPECT_EQ(Main->Timer3->Interval(), 1000u);
@@ -70,11 +71,7 @@ class SaverSettings : public Saver, public testing::WithParamInterface<SettingCa
 
 TEST_P(SaverSettings, BecomeStateAndIntervals) {
     const auto& c = GetParam();
-    std::string ini = kDefaults;
-    const std::string from = "[" + std::string(c.section) + "]\n";
-    const auto at = ini.find(from) + from.size();
-    ini.insert(at, std::string(c.key) + "=" + c.value + "\n"); // the first of two keys wins
-    Start({1024, 768}, ini);
+    Start({1024, 768}, SettingsWith({{c.section, c.key, c.value}}));
     EXPECT_EQ(SaverState.TrackMouse, c.track.value_or(true));
     EXPECT_EQ(SaverState.MouseSensitivity, c.sensitivity.value_or(1));
     EXPECT_EQ(SaverState.ShowLogo, c.showLogo.value_or(true));
@@ -148,9 +145,7 @@ TEST_F(Saver, PictureIsCentredOnTheScreenAsCapturedAtStart) {
 }
 
 TEST_F(Saver, WithoutThePictureItsRectangleIsEmpty) {
-    std::string ini = kDefaults;
-    ini.replace(ini.find("Show=1\nSpeed=10000"), 6, "Show=0");
-    Start({1024, 768}, ini);
+    Start({1024, 768}, SettingsWith({{"BM PICTURE SETTINGS", "Show", "0"}}));
     EXPECT_EQ(Main->Image2->Picture().GetGraphic(), nullptr);
     EXPECT_EQ(Main->Image2->Left(), 512 - 345);
     EXPECT_EQ(Main->Image2->Top(), 384);
@@ -214,9 +209,7 @@ TEST_F(Saver, UnwritableFolderLeavesTheStateAsItWasBeforeTheReads) {
 #endif
 
 TEST_F(Saver, LogoShowOffHidesTheLogoWhileItKeepsItsCourse) {
-    std::string ini = kDefaults;
-    ini.replace(ini.find("Show=1\nSpeed=25"), 6, "Show=0");
-    Start({1024, 768}, ini);
+    Start({1024, 768}, SettingsWith({{"BM LOGO SETTINGS", "Show", "0"}}));
     Main->Label1->SetVisible(false);
     Loop().Advance(10 * 25);
     EXPECT_EQ(SaverState.LogoLeft, 30);
@@ -314,9 +307,7 @@ TEST_F(Saver, NothingOfTheLogoStaysAtItsOldPlace) {
 }
 
 TEST_F(Saver, LogoSpeedZeroDrawsNothingButThePhasesAndCaptionGoOn) {
-    std::string ini = kDefaults;
-    ini.replace(ini.find("Speed=25"), 8, "Speed=0");
-    Start({1024, 768}, ini);
+    Start({1024, 768}, SettingsWith({{"BM LOGO SETTINGS", "Speed", "0"}}));
     const fw::Rect before = Main->Label1->BoundsRect();
     Loop().Advance(20'000);
     EXPECT_EQ(SaverState.LogoLeft, 0);
@@ -460,9 +451,7 @@ TEST_F(Saver, FontSizeZeroGivesThePlatformsDefaultHeight) {
 }
 
 TEST_F(Saver, HiddenCaptionStillMovesButIsNeverPainted) {
-    std::string ini = kDefaults;
-    ini.replace(ini.find("Show=1\nSpeed=1000\n"), 6, "Show=0");
-    Start({1024, 768}, ini);
+    Start({1024, 768}, SettingsWith({{"BRINDLEMOOR TEXT", "Show", "0"}}));
     EXPECT_FALSE(Main->Label1->Visible());
     const fw::Rect before = Main->Label1->BoundsRect();
     const auto state = SaverRandom.State;
@@ -493,10 +482,8 @@ void PrintTo(const MoveCase& c, std::ostream* os) {
 class MouseTolerance : public Saver, public testing::WithParamInterface<MoveCase> {};
 
 TEST_P(MouseTolerance, ClosesOnlyOutsideTheSquare) {
-    std::string ini = kDefaults;
-    ini.replace(ini.find("Sensitivity=1"), 13,
-                "Sensitivity=" + std::to_string(GetParam().sensitivity));
-    Start({1024, 768}, ini, {500, 400});
+    const std::string sensitivity = std::to_string(GetParam().sensitivity);
+    Start({1024, 768}, SettingsWith({{"MOUSE SETTINGS", "Sensitivity", sensitivity}}), {500, 400});
     Main->Perform(fw::WM_MOUSEMOVE, 0, fw::MakePointParam(GetParam().x, GetParam().y));
     EXPECT_EQ((*app)->Terminated(), GetParam().closes);
 }
@@ -517,10 +504,7 @@ TEST_F(Saver, PrimaryScreenAwayFromThePlatformsOriginCountsFromItsOwnCorner) {
     // The right-hand monitor of two is the primary one: the window covers it, and
     // the pointer's start and the window's mouse reports are counted from its corner.
     screenOrigin = {800, 0};
-    Start({800, 600},
-          std::string(kDefaults).replace(std::string(kDefaults).find("Sensitivity=1"), 13,
-                                         "Sensitivity=50"),
-          {1100, 200});
+    Start({800, 600}, SettingsWith({{"MOUSE SETTINGS", "Sensitivity", "50"}}), {1100, 200});
     const fw::HeadlessWindow& window = *app->backend.windows.front();
     EXPECT_EQ(window.origin, (fw::Point{800, 0}));
     EXPECT_EQ(window.client, (fw::Size{800, 600}));
@@ -536,10 +520,7 @@ TEST_F(Saver, PrimaryScreenAwayFromThePlatformsOriginCountsFromItsOwnCorner) {
 }
 
 TEST_F(Saver, MovesAddUpFromTheStartPosition) {
-    Start({1024, 768},
-          std::string(kDefaults).replace(std::string(kDefaults).find("Sensitivity=1"), 13,
-                                         "Sensitivity=3"),
-          {100, 100});
+    Start({1024, 768}, SettingsWith({{"MOUSE SETTINGS", "Sensitivity", "3"}}), {100, 100});
     for (std::int32_t x = 101; x <= 103; ++x) {
         Main->Perform(fw::WM_MOUSEMOVE, 0, fw::MakePointParam(x, 100));
         ASSERT_FALSE((*app)->Terminated()) << x;
@@ -549,8 +530,7 @@ TEST_F(Saver, MovesAddUpFromTheStartPosition) {
 }
 
 TEST_F(Saver, WithTrackingOffNoMoveEndsItButACharacterDoes) {
-    std::string ini = kDefaults;
-    ini.replace(ini.find("Track=1"), 7, "Track=0");
+    const std::string ini = SettingsWith({{"MOUSE SETTINGS", "Track", "0"}});
     Start({1024, 768}, ini);
     Main->Perform(fw::WM_MOUSEMOVE, 0, fw::MakePointParam(0, 0));
     Main->Perform(fw::WM_MOUSEMOVE, 0, fw::MakePointParam(1023, 767));
@@ -558,6 +538,17 @@ TEST_F(Saver, WithTrackingOffNoMoveEndsItButACharacterDoes) {
     Main->Perform(fw::WM_CHAR, 'a');
     EXPECT_TRUE((*app)->Terminated());
     EXPECT_EQ(testutil::ReadFile(path()), ini); // nothing written on the way out
+}
+
+// Windows' convention: a saver ends when another program is made the active one,
+// since the keys would go there, unseen under the saver.
+TEST_F(Saver, AnotherProgramMadeActiveEndsItAsAKeyWould) {
+    Start({1024, 768});
+    Main->Perform(fw::WM_ACTIVATEAPP, 1);
+    EXPECT_FALSE((*app)->Terminated());
+    Main->Perform(fw::WM_ACTIVATEAPP, 0);
+    EXPECT_TRUE((*app)->Terminated());
+    EXPECT_EQ(testutil::ReadFile(path()), kDefaultSettings);
 }
 
 struct KeyCase {

@@ -20,7 +20,8 @@ using testutil::TempDir;
 using testutil::TestApp;
 using testutil::WriteFile;
 
-using dialog_test::kDefaults;
+using testutil::kDefaultSettings;
+using testutil::SettingsWith;
 
 // --- The spin edit on its own ------------------------------------------------------
 
@@ -217,9 +218,7 @@ class DialogShows : public Dialog, public testing::WithParamInterface<ShownCase>
 
 TEST_P(DialogShows, WhatIsStored) {
     const auto& c = GetParam();
-    std::string ini = kDefaults;
-    const std::string header = "[" + std::string(c.section) + "]\n";
-    ini.insert(ini.find(header) + header.size(), std::string(c.key) + "=" + c.value + "\n");
+    const std::string ini = SettingsWith({{c.section, c.key, c.value}});
     Open(ini);
     EXPECT_EQ(Shown()[static_cast<std::size_t>(c.field)], c.shows);
     EXPECT_EQ(ReadFile(path()), ini); // reading writes nothing
@@ -251,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Dialog, FirstOpeningWritesTheDefaultsAndShowsThem) {
     Open(std::nullopt);
-    EXPECT_EQ(ReadFile(path()), kDefaults);
+    EXPECT_EQ(ReadFile(path()), testutil::NewFileText(kDefaultSettings));
     EXPECT_EQ(Shown(), (std::vector<std::string>{"1", "1", "1", "25", "1", "10", "1", "1000"}));
 }
 
@@ -295,17 +294,13 @@ INSTANTIATE_TEST_SUITE_P(Table, DialogStores,
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(Dialog, OkStoresUntickedBoxesAsZeroAndLimitedValues) {
-    std::string ini = kDefaults;
-    ini.replace(ini.find("Track=1"), 7, "Track=2");
-    ini.replace(ini.find("Show=1\nSpeed=25"), 6, "Show=yes");
-    ini.replace(ini.find("Speed=10000"), 11, "Speed=1500");
-    Open(ini);
+    Open(SettingsWith({{"MOUSE SETTINGS", "Track", "2"},
+                       {"BM LOGO SETTINGS", "Show", "yes"},
+                       {"BM PICTURE SETTINGS", "Speed", "1500"}}));
     Sets->closebutton->UserClicked();
     EXPECT_TRUE(Closed());
-    EXPECT_EQ(
-        ReadFile(path()),
-        "[MOUSE SETTINGS]\nTrack=0\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-        "[BM PICTURE SETTINGS]\nShow=1\nSpeed=1000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n");
+    EXPECT_EQ(ReadFile(path()), SettingsWith({{"MOUSE SETTINGS", "Track", "0"},
+                                              {"BM PICTURE SETTINGS", "Speed", "1000"}}));
 }
 
 TEST_F(Dialog, DefaultsThenCancelLeavesTheFileAsItWas) {
@@ -320,17 +315,17 @@ TEST_F(Dialog, DefaultsThenCancelLeavesTheFileAsItWas) {
 }
 
 TEST_F(Dialog, DefaultsThenOkStoresExactlyTheDefaults) {
-    std::string ini = kDefaults;
-    for (const char* from :
-         {"Track=1", "Sensitivity=1", "Speed=25", "Speed=10000", "Speed=1000\n"}) {
-        const std::string f(from);
-        const std::string to = f.substr(0, f.find('=') + 1) + "7" + (f.back() == '\n' ? "\n" : "");
-        ini.replace(ini.find(f), f.size(), to);
-    }
-    Open(ini);
+    Open(SettingsWith({{"MOUSE SETTINGS", "Track", "7"},
+                       {"MOUSE SETTINGS", "Sensitivity", "7"},
+                       {"BM LOGO SETTINGS", "Show", "0"},
+                       {"BM LOGO SETTINGS", "Speed", "7"},
+                       {"BM PICTURE SETTINGS", "Show", "0"},
+                       {"BM PICTURE SETTINGS", "Speed", "7"},
+                       {"BRINDLEMOOR TEXT", "Show", "0"},
+                       {"BRINDLEMOOR TEXT", "Speed", "7"}}));
     Sets->DefBtn->UserClicked();
     Sets->closebutton->UserClicked();
-    EXPECT_EQ(ReadFile(path()), kDefaults);
+    EXPECT_EQ(ReadFile(path()), kDefaultSettings);
 }
 
 TEST_F(Dialog, CloseBoxStoresNothingAndEnds) {
@@ -339,7 +334,7 @@ TEST_F(Dialog, CloseBoxStoresNothingAndEnds) {
     Sets->LogoSpd->UserEdited("500");
     Sets->Perform(fw::WM_CLOSE);
     EXPECT_TRUE(Closed());
-    EXPECT_EQ(ReadFile(path()), kDefaults);
+    EXPECT_EQ(ReadFile(path()), kDefaultSettings);
 }
 
 TEST_F(Dialog, FileDeletedWhileOpenIsNotMadeAgain) {
@@ -369,7 +364,7 @@ TEST_F(Dialog, RefusedWriteShowsTheErrorAndStaysOpen) {
         {dir.path().string()});
     const std::string file = dir / "brindlemoor.ini";
     EXPECT_EQ(result, file + "|open|Brindlemoor|Unable to write to " + file + ".");
-    EXPECT_EQ(ReadFile(file), kDefaults);
+    EXPECT_EQ(ReadFile(file), kDefaultSettings);
 }
 
 #ifndef _WIN32

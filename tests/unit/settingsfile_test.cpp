@@ -1,8 +1,9 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/text.h"
 #include "framework/files/inifile.h"
+#include "framework/files/paths.h"
 #include "settingsfile/settingsfile.h"
-#include "testapp.h"
+#include "settingstext.h"
 #include "testutil.h"
 #ifndef _WIN32
 #include "child.h"
@@ -10,22 +11,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
+// A row of the settings table, named in a test's report by where it stands.
+void PrintTo(const Setting& s, std::ostream* os) {
+    *os << "[" << s.Section << "] " << s.Key;
+}
+
 namespace {
 
+using testutil::kDefaultSettings;
+using testutil::OwnSettingsBeside;
 using testutil::ReadFile;
+using testutil::SettingsWith;
 using testutil::TempDir;
 using testutil::WriteFile;
 
 TEST(SettingsFile, LiesBesideAProgramInAFolderTheUserCanWrite) {
     TempDir dir;
-    testutil::TestApp app(dir / "brindlemoor");
-    EXPECT_EQ(SettingsFile((*app).ExeName()), dir / "brindlemoor.ini");
-    testutil::TestApp scr(dir / "brindlemoor.scr");
-    EXPECT_EQ(SettingsFile((*scr).ExeName()), dir / "brindlemoor.ini");
+    const OwnSettingsBeside own(dir / "brindlemoor");
+    EXPECT_EQ(SettingsFile(dir / "brindlemoor"), dir / "brindlemoor.ini");
+    EXPECT_EQ(SettingsFile(dir / "brindlemoor.scr"), dir / "brindlemoor.ini");
 }
 
 #ifdef _WIN32
@@ -40,20 +50,18 @@ TEST(SettingsFile, IsTheUsersOwnForAProgramInstalledForEveryone) {
     for (const char* program :
          {"C:\\Windows\\System32\\brindlemoor.scr", "c:\\WINDOWS\\brindlemoor.scr",
           "C:\\Program Files\\Brindlemoor\\brindlemoor.scr"}) {
-        testutil::TestApp app(program);
         const testutil::ScopedEnv appData("APPDATA", "C:\\Users\\u\\AppData\\Roaming\\");
-        EXPECT_TRUE(SamePath(SettingsFile((*app).ExeName()),
+        EXPECT_TRUE(SamePath(SettingsFile(program),
                              "C:\\Users\\u\\AppData\\Roaming\\Brindlemoor\\brindlemoor.ini"))
-            << program << ": " << SettingsFile((*app).ExeName());
-        EXPECT_EQ(SettingsBesideProgram((*app).ExeName()), fw::ChangeFileExt(program, ".ini"));
+            << program << ": " << SettingsFile(program);
+        EXPECT_EQ(SettingsBesideProgram(program), fw::ChangeFileExt(program, ".ini"));
     }
 }
 
 TEST(SettingsFile, UsersOwnFolderIsTheShellsWithoutAnAbsoluteAppData) {
-    testutil::TestApp app("C:\\Windows\\System32\\brindlemoor.scr");
     for (const char* appData : {static_cast<const char*>(nullptr), "", "relative\\AppData"}) {
         const testutil::ScopedEnv variable("APPDATA", appData);
-        const std::string file = SettingsFile((*app).ExeName());
+        const std::string file = SettingsFile("C:\\Windows\\System32\\brindlemoor.scr");
         EXPECT_EQ(file.substr(1, 2), ":\\") << file;
         EXPECT_TRUE(
             SamePath(std::filesystem::path(file).parent_path().filename().string(), "Brindlemoor"))
@@ -63,18 +71,17 @@ TEST(SettingsFile, UsersOwnFolderIsTheShellsWithoutAnAbsoluteAppData) {
 }
 #else
 TEST(SettingsFile, IsTheUsersOwnForAProgramInstalledForEveryone) {
-    testutil::TestApp app("/usr/bin/brindlemoor");
     const testutil::ScopedEnv config("XDG_CONFIG_HOME", "/home/u/.conf");
-    EXPECT_EQ(SettingsFile((*app).ExeName()), "/home/u/.conf/brindlemoor/brindlemoor.ini");
-    EXPECT_EQ(SettingsBesideProgram((*app).ExeName()), "/usr/bin/brindlemoor.ini");
+    EXPECT_EQ(SettingsFile("/usr/bin/brindlemoor"), "/home/u/.conf/brindlemoor/brindlemoor.ini");
+    EXPECT_EQ(SettingsBesideProgram("/usr/bin/brindlemoor"), "/usr/bin/brindlemoor.ini");
 }
 
 TEST(SettingsFile, UsersOwnFolderIsUnderHomeWithoutAnAbsoluteConfigHome) {
-    testutil::TestApp app("/usr/libexec/xscreensaver/brindlemoor");
     const testutil::ScopedEnv home("HOME", "/home/u");
     for (const char* xdg : {static_cast<const char*>(nullptr), "", "relative/config"}) {
         const testutil::ScopedEnv config("XDG_CONFIG_HOME", xdg);
-        EXPECT_EQ(SettingsFile((*app).ExeName()), "/home/u/.config/brindlemoor/brindlemoor.ini")
+        EXPECT_EQ(SettingsFile("/usr/libexec/xscreensaver/brindlemoor"),
+                  "/home/u/.config/brindlemoor/brindlemoor.ini")
             << (xdg ? xdg : "(unset)");
     }
 }
@@ -82,17 +89,17 @@ TEST(SettingsFile, UsersOwnFolderIsUnderHomeWithoutAnAbsoluteConfigHome) {
 TEST(SettingsFile, IsTheUsersOwnWhenTheProgramsFolderIsClosedToThem) {
     TempDir dir;
     testutil::MakeOwnClosedFolder(dir / "user-config");
-    const std::string result = testutil::WithoutPrivileges([&] {
-        testutil::TestApp app(dir / "brindlemoor");
-        return SettingsFile((*app).ExeName());
-    });
+    const OwnSettingsBeside own(dir / "brindlemoor");
+    const std::string result =
+        testutil::WithoutPrivileges([&] { return SettingsFile(dir / "brindlemoor"); });
     EXPECT_EQ(result, dir / "user-config/brindlemoor/brindlemoor.ini");
 }
 
 struct OwnFileCase {
     const char* name;
     const char* beside; // what an administrator put beside the program; nullptr: nothing
-    const char* made;   // what the user's own file starts as
+    // What the user's own file starts as, after the sensitivity read from it.
+    std::string (*made)();
 };
 void PrintTo(const OwnFileCase& c, std::ostream* os) {
     *os << c.name;
@@ -105,16 +112,17 @@ TEST_P(UsersOwnFile, IsMadeInItsNewFolderFromTheFileBesideTheProgramOrTheDefault
     if (GetParam().beside) WriteFile(dir / "brindlemoor.ini", GetParam().beside);
     // The user may write in the folder that holds their settings folder, not in the program's.
     std::filesystem::create_directory(dir / "user-config");
+    const std::string program = dir / "brindlemoor";
+    const OwnSettingsBeside own(program);
     const std::string result = testutil::WithoutPrivileges(
         [&] {
-            testutil::TestApp app(dir / "brindlemoor");
-            if (SettingsFile((*app).ExeName()) != dir / "user-config/brindlemoor/brindlemoor.ini")
-                return "elsewhere: " + SettingsFile((*app).ExeName());
-            const SettingsValues v = LoadSettings((*app).ExeName());
-            return std::to_string(v.Sensitivity) + "|" + ReadFile(SettingsFile((*app).ExeName()));
+            if (SettingsFile(program) != dir / "user-config/brindlemoor/brindlemoor.ini")
+                return "elsewhere: " + SettingsFile(program);
+            const SettingsValues v = LoadSettings(program);
+            return std::to_string(v.Sensitivity) + "|" + ReadFile(SettingsFile(program));
         },
         {dir / "user-config"});
-    EXPECT_EQ(result, GetParam().made);
+    EXPECT_EQ(result, GetParam().made());
     if (GetParam().beside) {
         EXPECT_EQ(ReadFile(dir / "brindlemoor.ini"), GetParam().beside);
     }
@@ -123,15 +131,12 @@ TEST_P(UsersOwnFile, IsMadeInItsNewFolderFromTheFileBesideTheProgramOrTheDefault
 INSTANTIATE_TEST_SUITE_P(
     Table, UsersOwnFile,
     testing::Values(
-        OwnFileCase{"Defaults", nullptr,
-                    "1|[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\n"
-                    "Speed=25\n[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n"
-                    "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n"},
+        OwnFileCase{"Defaults", nullptr, [] { return "1|" + std::string(kDefaultSettings); }},
         OwnFileCase{"AdministratorsValues",
                     "[mouse settings]\nSensitivity=0x10\n[BM LOGO SETTINGS]\nShow=no\n",
-                    "16|[MOUSE SETTINGS]\nTrack=1\nSensitivity=16\n[BM LOGO SETTINGS]\nShow=1\n"
-                    "Speed=25\n[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n"
-                    "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n"}),
+                    [] {
+                        return "16|" + SettingsWith({{"MOUSE SETTINGS", "Sensitivity", "16"}});
+                    }}),
     [](const auto& info) { return info.param.name; });
 #endif
 
@@ -141,10 +146,45 @@ TEST(SettingsFile, DefaultsMakeANewFileInOrder) {
         fw::IniFile ini(dir / "brindlemoor.ini");
         WriteDefaultSettings(ini);
     }
-    EXPECT_EQ(ReadFile(dir / "brindlemoor.ini"), "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n"
-                                                 "[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-                                                 "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n"
-                                                 "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n");
+    EXPECT_EQ(ReadFile(dir / "brindlemoor.ini"), testutil::NewFileText(kDefaultSettings));
+}
+
+TEST(SettingsFile, AFileThatSaysNothingReadsAsTheDefaults) {
+    TempDir dir;
+    WriteFile(dir / "b.ini", "; nothing here\n[MOUSE SETTINGS]\n");
+    EXPECT_EQ(ReadSettings(fw::IniFile(dir / "b.ini")), DefaultSettings());
+}
+
+class EverySetting : public testing::TestWithParam<Setting> {};
+
+TEST_P(EverySetting, IsWrittenToItsOwnLineAndReadBackFromIt) {
+    TempDir dir;
+    SettingsValues values = DefaultSettings();
+    values.*GetParam().Value = 0; // no default is 0
+    {
+        fw::IniFile ini(dir / "b.ini");
+        WriteSettings(ini, values);
+    }
+    EXPECT_EQ(ReadFile(dir / "b.ini"),
+              testutil::NewFileText(SettingsWith({{GetParam().Section, GetParam().Key, "0"}})));
+    EXPECT_EQ(ReadSettings(fw::IniFile(dir / "b.ini")), values);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EverySetting, testing::ValuesIn(kSettings), [](const auto& info) {
+    std::string name;
+    for (const char c : std::string(info.param.Section) + "_" + std::string(info.param.Key))
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') name += c;
+    return name;
+});
+
+TEST(SettingsWith, ChangesTheNamedLineOnlyAndRefusesANameTheDefaultsLack) {
+    EXPECT_EQ(
+        SettingsWith({{"BM PICTURE SETTINGS", "Show", "0"}, {"BRINDLEMOOR TEXT", "Speed", ""}}),
+        "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
+        "[BM PICTURE SETTINGS]\nShow=0\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=\n");
+    // Speed is in the other sections, not in this one.
+    EXPECT_THROW(SettingsWith({{"MOUSE SETTINGS", "Speed", "1"}}), std::invalid_argument);
+    EXPECT_THROW(SettingsWith({{"MOUSE", "Track", "1"}}), std::invalid_argument);
 }
 
 // File modes, links and pipes: POSIX.
@@ -156,12 +196,12 @@ TEST(SettingsFile, AFileTheUserMayNotReadIsNeitherReplacedNorAnError) {
     const std::string before = "[MOUSE SETTINGS]\nTrack=0\nSensitivity=40\n";
     WriteFile(path, before);
     chmod(path.c_str(), 0200);
+    const OwnSettingsBeside own(dir / "brindlemoor");
     const std::string result = testutil::WithoutPrivileges(
         [&] {
-            testutil::TestApp app(dir / "brindlemoor");
             try {
-                return std::string(LoadSettings((*app).ExeName()) == SettingsValues{} ? "defaults"
-                                                                                      : "other");
+                return std::string(
+                    LoadSettings(dir / "brindlemoor") == DefaultSettings() ? "defaults" : "other");
             } catch (const fw::Exception& e) {
                 return e.Message();
             }
@@ -174,31 +214,28 @@ TEST(SettingsFile, AFileTheUserMayNotReadIsNeitherReplacedNorAnError) {
 
 TEST(SettingsFile, StartingThroughADanglingLinkMakesItsFileAndKeepsTheLink) {
     TempDir dir;
+    const OwnSettingsBeside own(dir / "brindlemoor");
     std::filesystem::create_directory(dir.path() / "conf");
     ASSERT_EQ(symlink("conf/mine.ini", (dir / "brindlemoor.ini").c_str()), 0);
-    testutil::TestApp app(dir / "brindlemoor");
-    EXPECT_EQ(LoadSettings((*app).ExeName()), SettingsValues{});
+    EXPECT_EQ(LoadSettings(dir / "brindlemoor"), DefaultSettings());
     struct stat st {};
     ASSERT_EQ(lstat((dir / "brindlemoor.ini").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(ReadFile(dir / "conf/mine.ini"), "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n"
-                                               "[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-                                               "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n"
-                                               "[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n");
+    EXPECT_EQ(ReadFile(dir / "conf/mine.ini"), kDefaultSettings);
 }
 
 TEST(SettingsFile, APipeInItsPlaceReadsAsTheDefaultsAndRefusesOk) {
     TempDir dir;
     const std::string path = dir / "brindlemoor.ini";
     ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+    const OwnSettingsBeside own(dir / "brindlemoor");
     const std::string result = testutil::InChild(
         [&] {
-            testutil::TestApp app(dir / "brindlemoor");
-            SettingsValues v = LoadSettings((*app).ExeName());
-            std::string r = v == SettingsValues{} ? "defaults" : "read something";
+            SettingsValues v = LoadSettings(dir / "brindlemoor");
+            std::string r = v == DefaultSettings() ? "defaults" : "read something";
             v.LogoSpeed = 500;
             try {
-                StoreSettings((*app).ExeName(), v);
+                StoreSettings(dir / "brindlemoor", v);
                 return r + "|stored";
             } catch (const fw::EIniFileException& e) {
                 return r + "|" + e.Message();
@@ -214,12 +251,12 @@ TEST(SettingsFile, APipeInItsPlaceReadsAsTheDefaultsAndRefusesOk) {
 
 TEST(SettingsFile, AnExistingFileIsNeverCompletedByReading) {
     TempDir dir;
-    WriteFile(dir / "b.ini", "[MOUSE SETTINGS]\nTrack=0\n");
-    const fw::IniFile ini(dir / "b.ini");
-    EXPECT_EQ(ini.ReadInteger("MOUSE SETTINGS", "Track", 1), 0);
-    EXPECT_EQ(ini.ReadInteger("MOUSE SETTINGS", "Sensitivity", 1), 1);
-    EXPECT_EQ(ini.ReadInteger("BM LOGO SETTINGS", "Speed", 25), 25);
-    EXPECT_EQ(ReadFile(dir / "b.ini"), "[MOUSE SETTINGS]\nTrack=0\n");
+    const OwnSettingsBeside own(dir / "brindlemoor");
+    WriteFile(dir / "brindlemoor.ini", "[MOUSE SETTINGS]\nTrack=0\n");
+    SettingsValues expected = DefaultSettings();
+    expected.Track = 0;
+    EXPECT_EQ(LoadSettings(dir / "brindlemoor"), expected);
+    EXPECT_EQ(ReadFile(dir / "brindlemoor.ini"), "[MOUSE SETTINGS]\nTrack=0\n");
 }
 
 struct SpeedCase {

@@ -1,5 +1,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/text.h"
+#include "framework/core/unicode.h"
+#include "framework/forms/nativecontrol.h"
 #include "framework/graphics/font.h"
 
 #include <gtest/gtest.h>
@@ -104,11 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BoxCase{"path/", "path/."}, BoxCase{"1", "1."}, BoxCase{"a-", "a-"},
                     BoxCase{"\xE9", "\xE9."}));
 
-TEST(Text, ChangeFileExtReplacesOrAppends) {
-    EXPECT_EQ(fw::ChangeFileExt("/opt/bm/brindlemoor", ".ini"), "/opt/bm/brindlemoor.ini");
-    EXPECT_EQ(fw::ChangeFileExt("/opt/bm/brindlemoor.scr", ".ini"), "/opt/bm/brindlemoor.ini");
-    EXPECT_EQ(fw::ChangeFileExt("/opt/v1.5/brindlemoor", ".ini"), "/opt/v1.5/brindlemoor.ini");
-    EXPECT_EQ(fw::ChangeFileExt("a.b.c", ".ini"), "a.b.ini");
+TEST(Text, CaptionsOfPlatformControlsDoubleEveryAmpersand) {
+    EXPECT_EQ(fw::CaptionWithoutAccelerators("Rock & Roll && &"), "Rock && Roll &&&& &&");
+    EXPECT_EQ(fw::CaptionWithoutAccelerators("OK"), "OK");
 }
 
 TEST(Text, MulDivRoundsHalfAwayFromZero) {
@@ -131,5 +131,73 @@ TEST(Text, FontSizeInPointsAt96PixelsAnInch) {
     f.Height = -96;
     EXPECT_EQ(f.Size(), 72);
 }
+
+// --- UTF-8 inside, UTF-16 at a system's seam ---------------------------------------
+
+struct UnicodeCase {
+    const char* name;
+    std::string utf8;
+    std::u16string utf16;
+};
+void PrintTo(const UnicodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnicodeText : public testing::TestWithParam<UnicodeCase> {};
+
+// Whatever a system names in UTF-16 comes back to it unchanged, a lone surrogate
+// (which a Windows file name may hold) included.
+TEST_P(UnicodeText, RoundTripsBetweenUtf8AndUtf16) {
+    EXPECT_EQ(fw::Utf16FromUtf8(GetParam().utf8), GetParam().utf16);
+    EXPECT_EQ(fw::Utf8FromUtf16(GetParam().utf16), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnicodeText,
+    testing::Values(
+        UnicodeCase{"Empty", "", u""},
+        UnicodeCase{"Ascii", "C:\\t5\\brindlemoor.scr", u"C:\\t5\\brindlemoor.scr"},
+        UnicodeCase{"AccentedLatin", "Jos\xC3\xA9", u"Jos\u00E9"},
+        UnicodeCase{"Cyrillic", "\xD0\xAF\xD1\x80\xD0\xBE\xD1\x81\xD0\xBB\xD0\xB0\xD0\xB2",
+                    u"\u042F\u0440\u043E\u0441\u043B\u0430\u0432"},
+        UnicodeCase{"Cjk", "\xE5\xB1\x8F\xE5\xB9\x95", u"\u5C4F\u5E55"},
+        UnicodeCase{"LastOfTheBasicPlane", "\xEF\xBF\xBF", u"\uFFFF"},
+        UnicodeCase{"BeyondTheBasicPlane", "a\xF0\x9F\x8E\xB5z", u"a\U0001F3B5z"},
+        UnicodeCase{"LastCodePoint", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+        UnicodeCase{"LoneHighSurrogate", "a\xED\xA0\x80z", std::u16string{u'a', 0xD800, u'z'}},
+        UnicodeCase{"LoneLowSurrogateAtTheEnd", "a\xED\xBF\xBF", std::u16string{u'a', 0xDFFF}},
+        UnicodeCase{"PairReversed", "\xED\xB0\x80\xED\xA0\x80", std::u16string{0xDC00, 0xD800}}),
+    [](const auto& info) { return info.param.name; });
+
+struct BrokenCase {
+    const char* name;
+    std::string utf8;
+    std::u16string utf16;
+};
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BrokenUtf8 : public testing::TestWithParam<BrokenCase> {};
+
+// Bytes that are no UTF-8 become U+FFFD each; what follows them still reads.
+TEST_P(BrokenUtf8, BecomesReplacementCharacters) {
+    EXPECT_EQ(fw::Utf16FromUtf8(GetParam().utf8), GetParam().utf16);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrokenUtf8,
+    testing::Values(BrokenCase{"Latin1Byte", "Jos\xE9!", u"Jos\uFFFD!"},
+                    BrokenCase{"LoneContinuation",
+                               "\x80"
+                               "a",
+                               u"\uFFFDa"},
+                    BrokenCase{"CutShortAtTheEnd", "a\xE5\xB1", u"a\uFFFD\uFFFD"},
+                    BrokenCase{"CutShortBeforeAscii", "\xE5\xB1z", u"\uFFFD\uFFFDz"},
+                    BrokenCase{"Overlong", "\xC0\xAF", u"\uFFFD\uFFFD"},
+                    BrokenCase{"PastTheLastCodePoint", "\xF4\x90\x80\x80",
+                               u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+                    BrokenCase{"NoSuchLeadByte", "\xFF\xFE", u"\uFFFD\uFFFD"}),
+    [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -1,5 +1,6 @@
-// bm-hostwin.exe: plays the part of the Windows screen-saver settings page's preview area for
-// the end-to-end tests of the Windows program under Wine.
+// bm-hostwin.exe: plays the part of the Windows screen-saver settings page (its preview area,
+// and the window that opens the settings dialog) and of another program the user comes to,
+// for the end-to-end tests of the Windows program under Wine.
 //
 //   bm-hostwin.exe WIDTH HEIGHT [X Y]
 //
@@ -9,6 +10,7 @@
 //   child-destroyed <hwnd>  a child window of ours was destroyed
 //   close-request           WM_CLOSE reached our window (it is otherwise ignored)
 //   destroyed               our window is gone (by the `destroy` command or by someone else)
+//   key <vk>                a key went down in our window (WM_KEYDOWN, the virtual-key code)
 // Commands, one per line on stdin, each answered with one line:
 //   child             "child <hwnd> parent <hwnd> style 0x<style> ws-child <0|1>
 //                      client <width> <height>" for our first child window
@@ -17,6 +19,10 @@
 //                     out) to our first child and waits up to 5 s for it to be handled:
 //                     "syscommand <hwnd> <result>" or "syscommand <hwnd> timeout"
 //   screen            "screen <width> <height>": the screen's size as programs see it
+//   frame             "frame <left> <top> <right> <bottom>": our window's outer rectangle
+//   enabled           "enabled <0|1>": whether our window takes input
+//   owned             "owned <hwnd>" for a visible window our window owns, or "owned none"
+//   front             makes our window the foreground window: "front <0|1>", whether it took
 //   destroy           destroys our window and keeps running: "destroyed"
 //   exit              ends the process at once, leaving the window to the system: "exiting"
 // The commands that need a child answer "no-child" when there is none; an unknown one
@@ -82,6 +88,44 @@ void SendSysCommand(HWND child, const std::string& argument) {
         Say("syscommand " + Decimal(child) + " timeout");
 }
 
+// The first visible top-level window that our window owns.
+HWND OwnedWindow() {
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{g_window, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            if (GetWindow(window, GW_OWNER) != s->owner || !IsWindowVisible(window)) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The commands about our own window.
+void Describe(const std::string& verb) {
+    if (!g_window) {
+        Say("no-window");
+        return;
+    }
+    if (verb == "frame") {
+        RECT r{};
+        GetWindowRect(g_window, &r);
+        Say("frame " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+            std::to_string(r.right) + " " + std::to_string(r.bottom));
+    } else if (verb == "enabled") {
+        Say(std::string("enabled ") + (IsWindowEnabled(g_window) ? "1" : "0"));
+    } else if (verb == "owned") {
+        const HWND owned = OwnedWindow();
+        Say("owned " + (owned ? Decimal(owned) : std::string("none")));
+    } else {
+        Say(std::string("front ") + (SetForegroundWindow(g_window) ? "1" : "0"));
+    }
+}
+
 void RunCommand(const std::string& line) {
     const auto blank = line.find(' ');
     const std::string verb = line.substr(0, blank);
@@ -93,6 +137,10 @@ void RunCommand(const std::string& line) {
     if (verb == "screen") {
         Say("screen " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " +
             std::to_string(GetSystemMetrics(SM_CYSCREEN)));
+        return;
+    }
+    if (verb == "frame" || verb == "enabled" || verb == "owned" || verb == "front") {
+        Describe(verb);
         return;
     }
     if (verb == "destroy") {
@@ -128,6 +176,9 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_CLOSE:
         Say("close-request");
+        return 0;
+    case WM_KEYDOWN:
+        Say("key " + std::to_string(wParam));
         return 0;
     case WM_DESTROY:
         g_window = nullptr;

@@ -22,21 +22,22 @@ std::string IntToStr(std::int32_t value) {
     return std::to_string(value);
 }
 
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+int DigitValue(char c, int base) {
+    int d = base;
+    if (c >= '0' && c <= '9') d = c - '0';
+    if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    return d < base ? d : -1;
 }
+
+namespace {
 
 std::optional<std::int32_t> ParseHex(std::string_view digits) {
     if (digits.empty()) return std::nullopt;
     std::uint32_t value = 0;
     int significant = 0;
     for (char c : digits) {
-        const int d = HexDigit(c);
+        const int d = DigitValue(c, 16);
         if (d < 0) return std::nullopt;
         if (significant > 0 || d != 0) ++significant;
         if (significant > 8) return std::nullopt;
@@ -52,8 +53,9 @@ std::optional<std::int32_t> ParseDecimal(std::string_view digits, bool negative)
     const std::uint64_t limit = negative ? 2147483648ULL : 2147483647ULL;
     std::uint64_t value = 0;
     for (char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        const int d = DigitValue(c, 10);
+        if (d < 0) return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(d);
         if (value > limit) return std::nullopt;
     }
     return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(value)
@@ -87,16 +89,6 @@ std::string ErrorBoxText(std::string_view message) {
     std::string text(message);
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
     return text;
-}
-
-std::string ChangeFileExt(std::string_view path, std::string_view ext) {
-    const auto sep = path.find_last_of('/');
-    const auto dot = path.find_last_of('.');
-    const bool hasExt =
-        dot != std::string_view::npos && (sep == std::string_view::npos || dot > sep);
-    std::string out(hasExt ? path.substr(0, dot) : path);
-    out += ext;
-    return out;
 }
 
 std::string FormatMessage(std::string_view templ, std::string_view arg) {

@@ -17,6 +17,10 @@ int AnsiPos(std::string_view sub, std::string_view s);
 // Decimal text of a signed 32-bit number: optional "-", no "+", no leading zeros.
 std::string IntToStr(std::int32_t value);
 
+// The value of c as a digit of base 10 or 16 (letters in either case), or -1 when it
+// is none.
+int DigitValue(char c, int base);
+
 // The whole-number syntax shared by the strict and the lenient conversion: leading
 // spaces, then either an optional sign and decimal digits within the signed 32-bit
 // range, or an unsigned "$", "x" or "0x" prefix and at most eight significant hex
@@ -32,10 +36,6 @@ std::int32_t StrToIntDef(std::string_view s, std::int32_t def);
 // The error box's text: a full stop is added when the message is not empty and
 // its last byte sorts after ".".
 std::string ErrorBoxText(std::string_view message);
-
-// Replaces the extension of a file name (the text from the last "." after the
-// last path separator) with ext; a name without one gets ext appended.
-std::string ChangeFileExt(std::string_view path, std::string_view ext);
 
 // Fills in the single %s of a message template.
 std::string FormatMessage(std::string_view templ, std::string_view arg);

@@ -1,19 +1,13 @@
 #include "framework/core/windowid.h"
 
+#include "framework/core/text.h"
+
 namespace fw {
 
 namespace {
 
 bool Blank(char c) {
     return c == ' ' || c == '\t' || c == '\n';
-}
-
-int DigitValue(char c, int base) {
-    int d = 99;
-    if (c >= '0' && c <= '9') d = c - '0';
-    if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    return d < base ? d : -1;
 }
 
 } // namespace

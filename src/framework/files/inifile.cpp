@@ -102,12 +102,16 @@ bool FindIniValue(std::string_view content, std::string_view section, std::strin
 }
 
 std::string SetIniValue(std::string_view content, std::string_view section, std::string_view key,
-                        std::string_view value) {
+                        std::string_view value, std::string_view newLineEnd) {
     // A byte-order mark stays where it is and is not part of the first line.
     const std::string_view bom = content.substr(0, content.size() - SkipBom(content).size());
     content.remove_prefix(bom.size());
     const auto lines = SplitLines(content);
-    const std::string eol = content.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+    std::string eol(newLineEnd);
+    if (content.find("\r\n") != std::string_view::npos)
+        eol = "\r\n";
+    else if (content.find('\n') != std::string_view::npos)
+        eol = "\n";
     const auto ending = [](const Line& l) { return l.full.substr(l.text.size()); };
 
     // Find the first section of that name, the key in it, and its last non-blank line.
@@ -181,7 +185,8 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     // would let us replace it.
     const bool refused = read == platform::FileRead::Refused ||
                          (read == platform::FileRead::Read && !platform::FileWritable(fileName_));
-    const std::string now = refused ? std::string() : SetIniValue(old, section, key, value);
+    const std::string now =
+        refused ? std::string() : SetIniValue(old, section, key, value, platform::NewTextLineEnd());
     // A blank line means nothing wherever it stands, so a rewrite in place may pad
     // the file with line endings while it changes length. A file we could not read
     // back afterwards is not written.

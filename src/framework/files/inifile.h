@@ -12,7 +12,8 @@ bool FileExists(const std::string& path);
 // An INI file, read and written a value at a time. Section and key names match
 // without regard to case; blanks around names and values do not count; CRLF and
 // LF lines both read. A write changes only the line of its key (or adds the key,
-// or the section) and keeps every other line as it was. Whatever ends the
+// or the section) and keeps every other line as it was; lines it adds end as the
+// file's do, and a new file's as the system's text files do. Whatever ends the
 // program during a write, the file reads as it did before the write or after it.
 //
 // Only a regular file of at most kMaxFileSize bytes counts: anything else at the
@@ -57,9 +58,10 @@ private:
     bool pendingSync_ = false;
 };
 
-// The text of an INI file with one key's value set; the rules of IniFile.
+// The text of an INI file with one key's value set; the rules of IniFile. New lines
+// end as the text's lines do; newLineEnd is for a text that has no line break yet.
 std::string SetIniValue(std::string_view content, std::string_view section, std::string_view key,
-                        std::string_view value);
+                        std::string_view value, std::string_view newLineEnd = "\n");
 // The value of one key in an INI text, if the key is there.
 bool FindIniValue(std::string_view content, std::string_view section, std::string_view key,
                   std::string& value);

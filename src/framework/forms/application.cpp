@@ -2,9 +2,10 @@
 
 #include "framework/core/exceptions.h"
 #include "framework/core/text.h"
+#include "framework/files/paths.h"
 #include "framework/graphics/icon.h"
 
-#include <iostream>
+#include <cstdio>
 
 namespace fw {
 
@@ -22,8 +23,7 @@ namespace {
 
 // The default title is the program's file name without its extension.
 std::string DefaultTitle(const std::string& exe) {
-    const auto slash = exe.find_last_of('/');
-    const std::string name = slash == std::string::npos ? exe : exe.substr(slash + 1);
+    const std::string name = ExtractFileName(exe);
     const auto dot = name.find_last_of('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
@@ -31,7 +31,7 @@ std::string DefaultTitle(const std::string& exe) {
 } // namespace
 
 Application::Application(Parts parts)
-    : backend_(parts.backend), lineBox_(std::cerr), errorBox_(&parts.errorBox),
+    : backend_(parts.backend), lineBox_(stderr), errorBox_(&parts.errorBox),
       arguments_(std::move(parts.arguments)), resources_(parts.resources), loop_(parts.clock),
       screen_(backend_), mouse_(backend_), title_(DefaultTitle(arguments_.ParamStr(0))) {
     // The icon is part of the program; a damaged one leaves the platform's own.
@@ -42,8 +42,14 @@ Application::Application(Parts parts)
         }
     }
     loop_.SetPaintHandler([this] { PaintForms(); });
-    loop_.SetExceptionHandler([this](std::exception_ptr e) { HandleException(e); });
+    loop_.SetExceptionHandler([this](std::exception_ptr e) { ShowException(e); });
     loop_.SetWaiter([this](std::optional<Micros> deadline) { backend_.Wait(loop_, deadline); });
+    backend_.SetMonitorsChangedHandler([this] {
+        loop_.Post([this] {
+            for (auto& f : forms_)
+                f->MonitorsChanged();
+        });
+    });
     backend_.SetTerminationHandler([this] {
         // The host asks the program to end: a close request to the main form.
         loop_.Post([this] {
@@ -57,6 +63,7 @@ Application::Application(Parts parts)
 
 Application::~Application() {
     backend_.SetTerminationHandler(nullptr);
+    backend_.SetMonitorsChangedHandler(nullptr);
     while (!forms_.empty())
         forms_.pop_back();
 }

@@ -101,7 +101,6 @@ public:
 
     void ShowException(const std::exception& e);
     void ShowException(std::exception_ptr e);
-    void HandleException(std::exception_ptr e) { ShowException(e); }
     void BringToFront();
 
     std::string ExeName() const { return arguments_.ParamStr(0); }

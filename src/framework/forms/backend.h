@@ -3,6 +3,7 @@
 #include "framework/core/clock.h"
 #include "framework/core/geometry.h"
 #include "framework/forms/placement.h"
+#include "framework/graphics/scale.h"
 #include "framework/graphics/surface.h"
 
 #include <cstdint>
@@ -56,6 +57,13 @@ public:
 
     // The primary screen, in screen pixels; it need not start at the origin.
     virtual Rect PrimaryScreen() = 0;
+    // Every monitor of the desktop, the primary one among them, in screen pixels.
+    virtual std::vector<Rect> Monitors() { return {PrimaryScreen()}; }
+    // Called whenever monitors come, go or change; the handler only posts.
+    virtual void SetMonitorsChangedHandler(std::function<void()> /*handler*/) {}
+    // How many times their design size the desktop asks windows to be drawn on
+    // the monitor that holds the middle of this rectangle (screen pixels).
+    virtual fw::Scale DesktopScale(const Rect& /*where*/) { return {}; }
     virtual Point CursorPos() = 0;
     // The application-wide pointer: hidden or the platform's arrow.
     virtual void SetCursorHidden(bool hidden) = 0;
@@ -74,6 +82,12 @@ public:
     // program; nothing when there is no such window.
     virtual std::optional<Rect> ForeignWindowRect(std::uint64_t handle) = 0;
 
+    // The outer rectangle, in screen pixels, of another program's window that a
+    // window of ours may belong to, as Windows' display settings own a saver's
+    // settings dialog; nothing when there is no such window, or when the
+    // platform's windows belong to no other program's.
+    virtual std::optional<Rect> OwnerWindowRect(std::uint64_t) { return std::nullopt; }
+
     // The window a screen-saver host named for the saver to draw in (on X11 the
     // XSCREENSAVER_WINDOW variable): nothing when no host named one, 0 when what
     // was named is no window id. Whether that window exists is not checked here.
@@ -82,6 +96,11 @@ public:
     // Waits for outside events until the deadline (or, with none, until one comes)
     // and posts them to the loop.
     virtual void Wait(MessageLoop& loop, std::optional<Micros> deadline) = 0;
+
+    // Timers to the millisecond are wanted (the first call with true) or no longer
+    // wanted (as many calls with false): while a window that animates is shown. A
+    // platform whose timers are always that fine has nothing to do.
+    virtual void WantFineTimers(bool) {}
 
     // Called when the host asks the program to end (on Linux: SIGTERM, SIGINT or
     // SIGHUP). The handler only posts; it runs outside any message handling.

@@ -1,6 +1,7 @@
 #include "framework/forms/control.h"
 
 #include "framework/forms/form.h"
+#include "framework/graphics/scale.h"
 
 #include <algorithm>
 
@@ -75,6 +76,21 @@ void Control::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
     Invalidate();
     ApplyAnchors(next.Width() - old.Width(), next.Height() - old.Height());
     BoundsChanged(old);
+}
+
+void Control::KeepDesign() {
+    if (!design_) design_ = bounds_;
+    for (Control* c : children_)
+        c->KeepDesign();
+}
+
+void Control::ChangeScale(const Scale& s) {
+    KeepDesign();
+    const Rect r = s.Of(*design_);
+    SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    // The children after their parent, whose new size moved the anchored ones.
+    for (Control* c : children_)
+        c->ChangeScale(s);
 }
 
 void Control::SetVisible(bool visible) {

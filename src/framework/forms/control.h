@@ -4,12 +4,14 @@
 #include "framework/core/geometry.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace fw {
 
 class Canvas;
 class Form;
+struct Scale;
 
 enum Anchor : std::uint8_t { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 using Anchors = std::uint8_t;
@@ -28,8 +30,6 @@ public:
     Rect BoundsRect() const { return bounds_; }
     void SetLeft(std::int32_t v) { SetBounds(v, Top(), Width(), Height()); }
     void SetTop(std::int32_t v) { SetBounds(Left(), v, Width(), Height()); }
-    void SetWidth(std::int32_t v) { SetBounds(Left(), Top(), v, Height()); }
-    void SetHeight(std::int32_t v) { SetBounds(Left(), Top(), Width(), v); }
     virtual void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                            std::int32_t height);
 
@@ -58,6 +58,12 @@ public:
     virtual void Paint(Canvas& /*canvas*/, const Rect& /*clip*/) {}
     // Asks the form to repaint the control's rectangle.
     void Invalidate();
+    // Puts the control, and those inside it, at this scale of their design: the
+    // bounds the layout gave before the first time.
+    virtual void ChangeScale(const Scale& s);
+    // Takes what the control and those inside it are now as their design, unless
+    // it was taken before.
+    virtual void KeepDesign();
 
 protected:
     // Keeps anchored children at their distances when this control's client area
@@ -71,6 +77,7 @@ private:
     void InvalidateFormRect(const Rect& formRect);
 
     Rect bounds_;
+    std::optional<Rect> design_;
     bool visible_ = true;
     Control* parent_ = nullptr;
     std::vector<Control*> children_;

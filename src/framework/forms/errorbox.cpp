@@ -1,7 +1,6 @@
 #include "framework/forms/errorbox.h"
 
 #include <algorithm>
-#include <ostream>
 
 namespace fw {
 
@@ -11,7 +10,9 @@ void LineErrorBox::ShowError(const std::string& caption, const std::string& text
     // A box may show several lines; a log keeps one entry to a line.
     std::replace(line.begin(), line.end(), '\n', ' ');
     std::replace(line.begin(), line.end(), '\r', ' ');
-    out_ << line << std::endl;
+    line += '\n';
+    std::fputs(line.c_str(), out_);
+    std::fflush(out_);
 }
 
 } // namespace fw

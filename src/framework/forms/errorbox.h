@@ -1,6 +1,6 @@
 #pragma once
 
-#include <iosfwd>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,15 +16,15 @@ public:
 };
 
 // Where errors go when nobody could answer a box, as in a saver drawing inside
-// a screen-saver host's window: one line each, "<caption>: <text>", on a stream
+// a screen-saver host's window: one line each, "<caption>: <text>", on a file
 // (standard error, in the program), and the program goes on at once.
 class LineErrorBox final : public ErrorBox {
 public:
-    explicit LineErrorBox(std::ostream& out) : out_(out) {}
+    explicit LineErrorBox(std::FILE* out) : out_(out) {}
     void ShowError(const std::string& caption, const std::string& text) override;
 
 private:
-    std::ostream& out_;
+    std::FILE* out_;
 };
 
 class RecordingErrorBox final : public ErrorBox {

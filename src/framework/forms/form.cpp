@@ -1,6 +1,7 @@
 #include "framework/forms/form.h"
 
 #include "framework/forms/application.h"
+#include "framework/forms/monitorcovers.h"
 #include "framework/forms/wincontrol.h"
 
 #include <algorithm>
@@ -16,6 +17,10 @@ Form::Form(Application& app, std::string name)
     SetVisible(false); // a form shows when it is told to, or when its layout says so
 }
 
+Form::Form(Application& app, std::string name, Plain) : Form(app, std::move(name)) {
+    plain_ = true;
+}
+
 namespace {
 
 template <class F> void ForEachWinControl(Control& parent, F f) {
@@ -28,6 +33,7 @@ template <class F> void ForEachWinControl(Control& parent, F f) {
 } // namespace
 
 Form::~Form() {
+    KeepFineTimers(false);
     // The controls' windows go before the form's, which holds them.
     ForEachWinControl(*this, [](WinControl& w) { w.ReleaseNative(); });
 }
@@ -104,7 +110,7 @@ void Form::SetParentWindow(std::uint64_t handle) {
 void Form::BoundsChanged(const Rect& old) {
     if (old.Width() == Width() && old.Height() == Height()) return;
     canvas_.Flush();
-    surface_.Resize(std::max(Width(), 0), std::max(Height(), 0), EraseColor());
+    if (!plain_) surface_.Resize(std::max(Width(), 0), std::max(Height(), 0), EraseColor());
     invalid_.clear();
     InvalidateAll();
     if (!OnResize) return;
@@ -113,7 +119,7 @@ void Form::BoundsChanged(const Rect& old) {
     try {
         OnResize(this);
     } catch (...) {
-        App().HandleException(std::current_exception());
+        App().ShowException(std::current_exception());
     }
 }
 
@@ -197,7 +203,7 @@ void Form::RunCreateHandler() {
     try {
         OnCreate(this);
     } catch (...) {
-        App().HandleException(std::current_exception());
+        App().ShowException(std::current_exception());
     }
 }
 
@@ -209,11 +215,21 @@ fw::Placement Form::WindowPlacement(const Rect& screen) const {
                 .FollowsParent = true,
                 .TakesInput = false};
     if (State == WindowState::wsMaximized) return {false, screen, Border == BorderStyle::bsNone};
+    // An owner that has gone is no owner.
+    const std::optional<Rect> owner =
+        ownerWindow_ ? App().GetBackend().OwnerWindowRect(ownerWindow_) : std::nullopt;
     Point at{Left(), Top()};
     switch (WindowPosition) {
     case Position::poScreenCenter:
         at = {screen.Left + (screen.Width() - client.Width) / 2,
               screen.Top + (screen.Height() - client.Height) / 2};
+        if (owner) {
+            // Over the owner's middle, as far as the screen lets it.
+            at = {owner->Left + (owner->Width() - client.Width) / 2,
+                  owner->Top + (owner->Height() - client.Height) / 2};
+            at.X = std::max(screen.Left, std::min(at.X, screen.Right - client.Width));
+            at.Y = std::max(screen.Top, std::min(at.Y, screen.Bottom - client.Height));
+        }
         break;
     case Position::poDefault:
         at = {screen.Left, screen.Top};
@@ -221,16 +237,56 @@ fw::Placement Form::WindowPlacement(const Rect& screen) const {
     case Position::poDesigned:
         break;
     }
-    return {false, Bounds(at.X, at.Y, client.Width, client.Height), false};
+    return {.Child = false,
+            .Client = Bounds(at.X, at.Y, client.Width, client.Height),
+            .Owner = owner ? ownerWindow_ : 0};
+}
+
+void Form::ChangeScale(const fw::Scale& s) {
+    // The window stays where it is; only its size follows the scale. The
+    // controls' design is taken before the new size moves the anchored ones.
+    if (!designSize_) designSize_ = Size{Width(), Height()};
+    for (Control* c : Controls())
+        c->KeepDesign();
+    SetBounds(Left(), Top(), s.Of(designSize_->Width), s.Of(designSize_->Height));
+    for (Control* c : Controls())
+        c->ChangeScale(s);
+}
+
+void Form::ScaleLayout(const fw::Scale& s) {
+    // The scale is known to the native controls before they are told their new sizes.
+    scale_ = s;
+    ChangeScale(s);
+}
+
+void Form::NativeScaleChanged(const fw::Scale& s) {
+    if (!Scaled || s == scale_) return;
+    ScaleLayout(s);
+    if (native_) native_->SetClientSize({Width(), Height()});
+}
+
+void Form::MonitorsChanged() {
+    if (covers_ && shown_) covers_->Update();
 }
 
 void Form::Show() {
+    ShowWithin(App().GetBackend().PrimaryScreen());
+}
+
+void Form::ShowWithin(const Rect& screen) {
     if (shown_) return;
+    if (Scaled) ScaleLayout(App().GetBackend().DesktopScale(screen));
     SetVisible(true);
     if (OnShow) OnShow(this);
     shown_ = true;
-    Native().Show(WindowPlacement(App().GetBackend().PrimaryScreen()));
+    const fw::Placement placement = WindowPlacement(screen);
+    KeepFineTimers(placement.FullScreen || placement.Child);
+    Native().Show(placement);
     InvalidateAll();
+    if (BlankOtherMonitors && placement.FullScreen && !placement.Child) {
+        if (!covers_) covers_ = std::make_unique<MonitorCovers>(*this);
+        covers_->Start(placement.Client);
+    }
     // With no control chosen to start with, the first one in Tab order has the focus.
     if (!active_) {
         const auto order = TabSequence();
@@ -241,8 +297,16 @@ void Form::Show() {
 void Form::Hide() {
     if (!shown_) return;
     shown_ = false;
+    if (covers_) covers_->Stop();
     SetVisible(false);
+    KeepFineTimers(false);
     Native().Hide();
+}
+
+void Form::KeepFineTimers(bool keep) {
+    if (keep == fineTimers_) return;
+    fineTimers_ = keep;
+    App().GetBackend().WantFineTimers(keep);
 }
 
 void Form::Close() {

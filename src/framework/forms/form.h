@@ -5,10 +5,12 @@
 #include "framework/forms/message.h"
 #include "framework/graphics/canvas.h"
 #include "framework/graphics/font.h"
+#include "framework/graphics/scale.h"
 #include "framework/graphics/surface.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace fw {
@@ -29,6 +31,7 @@ using WindowProcedure = std::function<void(Message&)>;
 // invalidated, and only what changed is put on the screen. Left and Top are the
 // window's place on the screen, Width and Height its client size.
 class WinControl;
+class MonitorCovers;
 
 class Form : public Control {
 public:
@@ -42,8 +45,14 @@ public:
     FormStyle Style = FormStyle::fsNormal;
     WindowState State = WindowState::wsNormal;
     fw::Position WindowPosition = fw::Position::poDesigned;
+    // Shown over the whole screen, the form covers every other monitor too, each
+    // with a plain window of its colour; what the user does there counts as done
+    // on the form.
+    bool BlankOtherMonitors = false;
+    // The layout follows the desktop's scale factor: every place, size and font
+    // is the design's times the factor of the monitor the form is on.
+    bool Scaled = false;
 
-    Color GetColor() const { return color_; }
     void SetColor(Color c);
     // The colour the paint cycle erases with: clNone and system colours resolved.
     Color EraseColor() const;
@@ -58,6 +67,11 @@ public:
 
     std::uint64_t ParentWindow() const { return parentWindow_; }
     void SetParentWindow(std::uint64_t handle);
+    // A window of another program that this form's window belongs to, while
+    // that window is there (see Backend::OwnerWindowRect): it opens centred over
+    // it, and that window takes no input while it is shown. 0 for none.
+    std::uint64_t OwnerWindow() const { return ownerWindow_; }
+    void SetOwnerWindow(std::uint64_t handle) { ownerWindow_ = handle; }
 
     NotifyEvent OnCreate;
     NotifyEvent OnShow;
@@ -75,11 +89,14 @@ public:
     void Perform(std::uint32_t msg, std::uintptr_t wp = 0, std::intptr_t lp = 0);
 
     // Where the window goes on this screen, as the form's settings say: inside
-    // its parent window, over the whole screen when maximised, centred, at the
-    // screen's corner, or where the layout put it.
+    // its parent window, over the whole screen when maximised, centred (over its
+    // owner's window when it has one, kept on the screen), at the screen's
+    // corner, or where the layout put it.
     fw::Placement WindowPlacement(const Rect& screen) const;
 
-    // Closing the main form ends the program; any other form is hidden.
+    // Closing the main form ends the program; any other form is hidden. While a
+    // form over the whole screen or inside another program's window is shown (the
+    // saver and its preview, which animate), the platform's timers are kept fine.
     void Close();
     void Show();
     void Hide();
@@ -99,8 +116,21 @@ public:
     void InvalidateRect(const Rect& r);
     void InvalidateAll() { InvalidateRect(surface_.Bounds()); }
 
+    // The scale the layout is at now (1 for a form that is not Scaled).
+    fw::Scale CurrentScale() const { return scale_; }
+
+    // Lays every control out at that scale of its design, from the design, so
+    // that no rounding adds up; the design is what the layout set before the
+    // first time.
+    void ChangeScale(const fw::Scale& s) override;
+
     // For the framework and its backends.
     bool HandleAllocated() const { return native_ != nullptr; }
+    // The window moved to a monitor of another scale; a form that is Scaled lays
+    // itself out again at that scale and takes the client size that gives.
+    void NativeScaleChanged(const fw::Scale& s);
+    // Monitors came, went or changed.
+    void MonitorsChanged();
     NativeWindow& Native();
     void NativeResized(Size client);
     void RunCreateHandler();
@@ -109,18 +139,33 @@ public:
     const std::vector<Rect>& PendingDirty() const { return dirty_; }
 
 protected:
+    // A form that never draws: its window shows only its colour, which the
+    // platform fills in, and it keeps no pixels.
+    struct Plain {};
+    Form(Application& app, std::string name, Plain);
+    // Shows the window on this screen (screen pixels), as Show does on the primary one.
+    void ShowWithin(const Rect& screen);
     void BoundsChanged(const Rect& old) override;
 
 private:
+    void ScaleLayout(const fw::Scale& s);
+    void KeepFineTimers(bool keep);
+
+    bool plain_ = false;
+    fw::Scale scale_;
+    std::optional<Size> designSize_;
     Color color_ = clBtnFace;
     std::uint64_t parentWindow_ = 0;
+    std::uint64_t ownerWindow_ = 0;
     bool shown_ = false;
+    bool fineTimers_ = false; // asked of the backend while shown
     Surface surface_;
     std::vector<Rect> invalid_;
     std::vector<Rect> dirty_;
     fw::Canvas canvas_;
     std::unique_ptr<NativeWindow> native_;
     WinControl* active_ = nullptr;
+    std::unique_ptr<MonitorCovers> covers_;
 };
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include "framework/forms/application.h"
 #include "framework/graphics/canvas.h"
+#include "framework/graphics/scale.h"
 
 namespace fw {
 
@@ -39,6 +40,22 @@ void Label::AdjustBounds() {
     const std::int32_t left =
         Alignment == fw::Alignment::taRightJustify ? Left() + Width() - e.Width : Left();
     SetBounds(left, Top(), e.Width, e.Height);
+}
+
+void Label::KeepDesign() {
+    if (!designFont_) designFont_ = font_;
+    Control::KeepDesign();
+}
+
+void Label::ChangeScale(const Scale& s) {
+    KeepDesign();
+    Control::ChangeScale(s);
+    const fw::Font scaled = s.Of(*designFont_);
+    if (!(scaled == font_)) {
+        font_ = scaled;
+        Invalidate();
+    }
+    AdjustBounds();
 }
 
 void Label::Paint(fw::Canvas& canvas, const Rect& clip) {

@@ -3,6 +3,7 @@
 #include "framework/forms/control.h"
 #include "framework/graphics/font.h"
 
+#include <optional>
 #include <string>
 
 namespace fw {
@@ -27,6 +28,11 @@ public:
     bool Transparent = false;
     fw::Alignment Alignment = fw::Alignment::taLeftJustify;
 
+    // The font is scaled with the bounds; an auto-sized label then takes the size
+    // of its text in that font, which need not be its design size times the scale.
+    void ChangeScale(const Scale& s) override;
+    void KeepDesign() override;
+
     bool IsGraphic() const override { return true; }
     void Paint(fw::Canvas& canvas, const Rect& clip) override;
 
@@ -35,6 +41,7 @@ private:
 
     std::string caption_;
     fw::Font font_;
+    std::optional<fw::Font> designFont_;
     bool autoSize_ = true;
 };
 

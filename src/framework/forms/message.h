@@ -15,11 +15,20 @@ struct Message {
 
 inline constexpr std::uint32_t WM_DESTROY = 0x0002;
 inline constexpr std::uint32_t WM_CLOSE = 0x0010;
+// WParam 0: another program was made the active one, and the user works there now.
+inline constexpr std::uint32_t WM_ACTIVATEAPP = 0x001C;
 inline constexpr std::uint32_t WM_CHAR = 0x0102;
 inline constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;
 inline constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
 
 inline constexpr std::uintptr_t SC_CLOSE = 0xF060;
+
+// The buttons and keys held down, which a WM_MOUSEMOVE carries in WParam.
+inline constexpr std::uintptr_t MK_LBUTTON = 0x0001;
+inline constexpr std::uintptr_t MK_RBUTTON = 0x0002;
+inline constexpr std::uintptr_t MK_SHIFT = 0x0004;
+inline constexpr std::uintptr_t MK_CONTROL = 0x0008;
+inline constexpr std::uintptr_t MK_MBUTTON = 0x0010;
 
 // Mouse positions travel in LParam as two signed 16-bit client coordinates.
 inline std::intptr_t MakePointParam(std::int32_t x, std::int32_t y) {

@@ -4,8 +4,13 @@
 #include "framework/graphics/font.h"
 
 #include <string>
+#include <string_view>
 
 namespace fw {
+
+// The text for a platform control that takes '&' as the mark of a keyboard
+// accelerator: our captions carry none, so every '&' is doubled to stand for itself.
+std::string CaptionWithoutAccelerators(std::string_view caption);
 
 // A control's window on the platform: a push button, a check box, a group box
 // or an edit field with spin buttons. The framework keeps the control's state;

@@ -2,6 +2,8 @@
 
 #include "framework/core/geometry.h"
 
+#include <cstdint>
+
 namespace fw {
 
 // Where a form's window goes, decided by the framework from the form's settings;
@@ -20,6 +22,9 @@ struct Placement {
     // Gets the user's keys and pointer. A window inside another program's gets
     // none: they stay with that program, which lent us part of its window.
     bool TakesInput = true;
+    // A window of another program that this one belongs to, 0 for none: it stays
+    // above that window, which takes no input while this one is shown.
+    std::uint64_t Owner = 0;
 };
 
 } // namespace fw

@@ -19,7 +19,6 @@ public:
 
     std::uint32_t Interval() const { return interval_; }
     void SetInterval(std::uint32_t ms);
-    bool Enabled() const { return enabled_; }
     void SetEnabled(bool on);
     void SetOnTimer(std::function<void()> handler);
     const std::function<void()>& OnTimer() const { return onTimer_; }

@@ -1,8 +1,18 @@
 #include "framework/forms/wincontrol.h"
 
 #include "framework/forms/form.h"
+#include "framework/graphics/scale.h"
 
 namespace fw {
+
+std::string CaptionWithoutAccelerators(std::string_view caption) {
+    std::string out;
+    for (const char c : caption) {
+        out += c;
+        if (c == '&') out += '&';
+    }
+    return out;
+}
 
 WinControl::WinControl(Application& app, Component* owner, std::string name)
     : Control(app, owner, std::move(name)) {}
@@ -28,6 +38,18 @@ void WinControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t wid
 void WinControl::SetVisible(bool visible) {
     Control::SetVisible(visible);
     if (native_) native_->SetVisible(visible);
+}
+
+void WinControl::KeepDesign() {
+    if (!designFont_) designFont_ = font_;
+    Control::KeepDesign();
+}
+
+void WinControl::ChangeScale(const Scale& s) {
+    KeepDesign();
+    // The font first: a native control sizes what it draws inside by it.
+    SetFont(s.Of(*designFont_));
+    Control::ChangeScale(s);
 }
 
 void WinControl::SetFocus() {

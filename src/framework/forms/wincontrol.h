@@ -5,6 +5,7 @@
 #include "framework/graphics/font.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace fw {
@@ -33,6 +34,9 @@ public:
     void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                    std::int32_t height) override;
     void SetVisible(bool visible) override;
+    // The font is scaled with the bounds.
+    void ChangeScale(const Scale& s) override;
+    void KeepDesign() override;
 
     // Gives this control the focus, on the screen and in the form.
     void SetFocus();
@@ -52,6 +56,7 @@ protected:
     fw::Font font_;
 
 private:
+    std::optional<fw::Font> designFont_;
     std::unique_ptr<NativeControl> native_;
 };
 

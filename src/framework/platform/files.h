@@ -60,6 +60,10 @@ struct Replacement {
 // what someone else wrote would mix the two.
 bool ReplaceFile(const std::string& path, const Replacement& change);
 
+// How the lines of a new text file end on this system: "\r\n" on Windows, whose
+// older editors show a file of bare "\n" as one line, "\n" elsewhere.
+std::string_view NewTextLineEnd();
+
 // Makes the replacements of the file at path durable on disk.
 void FlushFile(const std::string& path);
 

@@ -65,6 +65,16 @@ void FormWidget::paintEvent(QPaintEvent* e) {
         for (const QRect& r : e->region())
             rects.push_back(Bounds(r.x(), r.y(), r.width(), r.height()));
         Present(rects);
+        // Outside the surface (a form that keeps no pixels, a window the
+        // platform made larger): the form's colour.
+        const Surface& s = form_.GetSurface();
+        const QRegion outside = e->region().subtracted(QRegion(0, 0, s.Width(), s.Height()));
+        if (!outside.isEmpty()) {
+            std::vector<Rect> fill;
+            for (const QRect& r : outside)
+                fill.push_back(Bounds(r.x(), r.y(), r.width(), r.height()));
+            if (x11::X11Presenter* p = Presenter()) p->Fill(fill, form_.EraseColor());
+        }
         return;
     }
     QPainter p(this);
@@ -106,11 +116,11 @@ bool FormWidget::focusNextPrevChild(bool next) {
 void FormWidget::mouseMoveEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
     std::uintptr_t keys = 0;
-    if (e->buttons() & Qt::LeftButton) keys |= 0x0001;
-    if (e->buttons() & Qt::RightButton) keys |= 0x0002;
-    if (e->modifiers() & Qt::ShiftModifier) keys |= 0x0004;
-    if (e->modifiers() & Qt::ControlModifier) keys |= 0x0008;
-    if (e->buttons() & Qt::MiddleButton) keys |= 0x0010;
+    if (e->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+    if (e->buttons() & Qt::RightButton) keys |= MK_RBUTTON;
+    if (e->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+    if (e->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+    if (e->buttons() & Qt::MiddleButton) keys |= MK_MBUTTON;
     PostMessage(WM_MOUSEMOVE, keys, MakePointParam(at.x(), at.y()));
 }
 
@@ -153,6 +163,70 @@ private:
     std::uint64_t parent_;
 };
 
+// The form's window inside a window of another program, when nothing of it takes
+// input and its surface goes straight to the X server: an X window of our own
+// (x11::CreateChildWindow says why not Qt's), which follows its parent's size.
+class ChildWindow final : public QAbstractNativeEventFilter {
+public:
+    ChildWindow(Form& form, MessageLoop& loop, std::uint64_t parent, std::uint64_t window,
+                Size size)
+        : form_(form), loop_(loop), parent_(parent), window_(window), size_(size),
+          presenter_(x11::CreatePresenter(window)) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~ChildWindow() override {
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+        if (!destroyed_) x11::DestroyChildWindow(window_);
+    }
+    ChildWindow(const ChildWindow&) = delete;
+    ChildWindow& operator=(const ChildWindow&) = delete;
+
+    std::uint64_t Handle() const { return window_; }
+    Size ClientSize() const { return size_; }
+
+    void Resize(Size size) {
+        if (size.Width == size_.Width && size.Height == size_.Height) return;
+        size_ = size;
+        x11::ResizeChildWindow(window_, size);
+        form_.NativeResized(size);
+    }
+
+    void Present(const std::vector<Rect>& dirty) {
+        if (presenter_ && !destroyed_) presenter_->Present(form_.GetSurface(), dirty);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        Size size;
+        Rect area;
+        if (x11::IsResizeOf(message, parent_, size)) {
+            Resize(size);
+        } else if (x11::IsExposeOf(message, window_, area)) {
+            Present({area});
+        } else if (x11::IsCloseRequestFor(message, window_)) {
+            Post(WM_CLOSE);
+        } else if (x11::IsDestroyOf(message, window_)) {
+            destroyed_ = true;
+            Post(WM_DESTROY);
+        }
+        return false;
+    }
+
+private:
+    void Post(std::uint32_t msg) {
+        Form* form = &form_;
+        loop_.Post([form, msg] { form->Perform(msg); });
+    }
+
+    Form& form_;
+    MessageLoop& loop_;
+    std::uint64_t parent_;
+    std::uint64_t window_;
+    Size size_;
+    std::unique_ptr<x11::X11Presenter> presenter_;
+    bool destroyed_ = false;
+};
+
 QtWindow::QtWindow(Form& form, MessageLoop& loop)
     : form_(form), loop_(loop),
       widget_(
@@ -161,6 +235,7 @@ QtWindow::QtWindow(Form& form, MessageLoop& loop)
 }
 
 QtWindow::~QtWindow() {
+    child_.reset();
     parentWatch_.reset();
     delete widget_;
 }
@@ -184,7 +259,10 @@ void QtWindow::ApplyStyle() {
 void QtWindow::Show(const Placement& placement) {
     if (placement.Child) {
         Embed(placement);
-        form_.NativeResized({widget_->width(), widget_->height()});
+        if (child_)
+            form_.NativeResized(child_->ClientSize());
+        else
+            form_.NativeResized({widget_->width(), widget_->height()});
         return;
     }
     ApplyStyle();
@@ -211,6 +289,23 @@ void QtWindow::Embed(const Placement& placement) {
     // Made a child of a window of another program: no frame, at its origin.
     const Rect& r = placement.Client;
     const std::uint64_t parent = form_.ParentWindow();
+    if (!placement.TakesInput && x11::DirectPresentation() && !form_.HasWindowedControls()) {
+        std::optional<Size> size;
+        if (placement.FollowsParent) size = x11::WatchSize(parent);
+        const Rect client = size ? Bounds(r.Left, r.Top, size->Width, size->Height) : r;
+        const std::uint64_t window = x11::CreateChildWindow(parent, client);
+        if (window == 0) {
+            // The parent went before we could move in. Had we been inside, our
+            // window would have gone with it: tell the form so, and show nothing.
+            Form* form = &form_;
+            loop_.Post([form] { form->Perform(WM_DESTROY); });
+            return;
+        }
+        child_ = std::make_unique<ChildWindow>(form_, loop_, placement.FollowsParent ? parent : 0,
+                                               window, Size{client.Width(), client.Height()});
+        x11::ShowChildWindow(window, true);
+        return;
+    }
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if (!placement.TakesInput) flags |= Qt::WindowDoesNotAcceptFocus;
     widget_->setWindowFlags(flags);
@@ -236,6 +331,7 @@ void QtWindow::Embed(const Placement& placement) {
 }
 
 void QtWindow::Hide() {
+    if (child_) return x11::ShowChildWindow(child_->Handle(), false);
     widget_->hide();
 }
 
@@ -244,6 +340,7 @@ void QtWindow::SetCaption(const std::string& caption) {
 }
 
 void QtWindow::SetClientSize(Size size) {
+    if (child_) return child_->Resize(size);
     if (form_.Border != BorderStyle::bsSizeable && widget_->isVisible())
         widget_->setFixedSize(size.Width, size.Height);
     else
@@ -251,10 +348,12 @@ void QtWindow::SetClientSize(Size size) {
 }
 
 void QtWindow::Present(const std::vector<Rect>& dirty) {
+    if (child_) return child_->Present(dirty);
     widget_->Present(dirty);
 }
 
 void QtWindow::BringToFront() {
+    if (child_) return; // the host decides what is in front
     if (!widget_->isVisible()) {
         activateOnShow_ = true;
         return;
@@ -264,6 +363,7 @@ void QtWindow::BringToFront() {
 }
 
 std::uint64_t QtWindow::Handle() const {
+    if (child_) return child_->Handle();
     return static_cast<std::uint64_t>(widget_->winId());
 }
 

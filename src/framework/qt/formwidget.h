@@ -51,6 +51,7 @@ private:
 };
 
 class ParentWatch;
+class ChildWindow;
 
 class QtWindow final : public NativeWindow {
 public:
@@ -75,6 +76,8 @@ private:
     MessageLoop& loop_;
     FormWidget* widget_;
     std::unique_ptr<ParentWatch> parentWatch_;
+    std::unique_ptr<ChildWindow> child_; // in place of the widget, inside another program's
+                                         // window
     bool activateOnShow_ = false;
 };
 

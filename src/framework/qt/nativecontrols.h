@@ -1,7 +1,9 @@
 #pragma once
 
 #include "framework/forms/wincontrol.h"
+#include "framework/graphics/scale.h"
 
+#include <QFontMetrics>
 #include <QPointer>
 #include <QWidget>
 
@@ -45,6 +47,14 @@ private:
     class FocusWatch;
     std::unique_ptr<FocusWatch> focusWatch_;
 };
+
+// The scale the control's form is laid out at.
+fw::Scale ScaleOf(WinControl& control);
+
+// Metrics of the font as seen on a screen of the scale's dots per inch: a style
+// given these in its option draws and measures its parts (a check box's box, a
+// spin button's arrow) at that scale, though Qt itself scales nothing.
+QFontMetrics ScaledMetrics(const QFont& font, const fw::Scale& s);
 
 // Makes the Qt widget for a control, inside parent.
 std::unique_ptr<QtControl> CreateQtControl(WinControl& control, QWidget* parent, MessageLoop& loop);

@@ -23,13 +23,20 @@
 #include <QThread>
 #include <QWidget>
 
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fw::qt {
 
 namespace {
 
-// The dialog's font, shipped outside fontconfig's folders. Only the regular
-// face: text asked of the bold face that comes with it is drawn by Qt 6.4 in a
-// fallback face instead, while Qt emboldens the regular face well.
+// The dialog's font, Tahoma, comes with fonts-wine (which the package recommends),
+// in a folder fontconfig does not search; without it fontconfig's nearest sans
+// face stands in. Only the regular face: text asked of the bold face that comes
+// with it is drawn by Qt 6.4 in a fallback face instead, while Qt emboldens the
+// regular face well.
 void RegisterExtraFonts() {
     const char* file = "/usr/share/wine/fonts/tahoma.ttf";
     if (QFile::exists(QString::fromLatin1(file)))
@@ -38,14 +45,60 @@ void RegisterExtraFonts() {
 
 // The forms are laid out in the screen's own pixels and their fonts asked for in
 // pixels, as on Windows at 96 pixels an inch. A desktop that asks programs to
-// scale themselves (Xft.dpi, Qt's scale factors) would otherwise make every
-// window of ours twice its size, and the saver's picture a quarter of the screen.
+// scale themselves (Xft.dpi, Qt's scale factors) would otherwise have Qt make
+// every window of ours twice its size, the saver's picture a quarter of the
+// screen and its pointer positions coarse: the framework scales the forms that
+// follow the desktop's scale itself (DesktopScale).
 void IgnoreDesktopScaling() {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     for (const char* factor : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"})
         qunsetenv(factor);
     // What a size in points (the message box's text) comes to in pixels.
     qputenv("QT_FONT_DPI", QByteArray::number(kPixelsPerInch));
+}
+
+bool IsOwnFolder(const std::string& path, bool socket) {
+    struct stat st {};
+    return !path.empty() && lstat(path.c_str(), &st) == 0 && st.st_uid == getuid() &&
+           (socket ? S_ISSOCK(st.st_mode) : S_ISDIR(st.st_mode));
+}
+
+// A run leaves nothing behind. Started where no session bus is named (a console,
+// a bare X server, some lockers), Qt's D-Bus library would start a bus of its own
+// for the display, which outlives us, and write ~/.dbus: only a bus that is there
+// already is used.
+void UseOnlyAnExistingSessionBus() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;
+    const std::string runtime = qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString();
+    if (!runtime.empty() && IsOwnFolder(runtime + "/bus", true))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=") + runtime.c_str() + "/bus");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:"); // no library connects to it
+}
+
+// Qt looks into the user's runtime folder while it starts, and without
+// XDG_RUNTIME_DIR (mate-screensaver passes none) makes /tmp/runtime-<user> for it,
+// with a warning in the host's log. The system's folder for it is used when there
+// is one; else a private empty folder stands in while Qt starts, and goes after.
+// Returns that folder, to be given to ReturnRuntimeFolder.
+std::string BorrowRuntimeFolder() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return {};
+    const std::string system = "/run/user/" + std::to_string(getuid());
+    if (IsOwnFolder(system, false)) {
+        qputenv("XDG_RUNTIME_DIR", system.c_str());
+        return {};
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/brindlemoor-XXXXXX";
+    if (!mkdtemp(folder.data())) return {};
+    qputenv("XDG_RUNTIME_DIR", folder.c_str());
+    return folder;
+}
+
+void ReturnRuntimeFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    qunsetenv("XDG_RUNTIME_DIR");
+    rmdir(folder.c_str());
 }
 
 // X11 unless another platform is asked for by name (the offscreen one, say, for
@@ -70,9 +123,13 @@ QtBackend::QtBackend(const char* programName)
     // Signals first, so that a host's SIGTERM during start-up still ends us cleanly.
     : terminationFd_(platform::WatchTerminationRequests()) {
     ChoosePlatform();
+    scaling_ = DesktopScaling::FromEnvironment();
     IgnoreDesktopScaling();
     argv_[0] = const_cast<char*>(programName);
+    UseOnlyAnExistingSessionBus();
+    const std::string runtime = BorrowRuntimeFolder();
     app_ = std::make_unique<QApplication>(argc_, argv_);
+    ReturnRuntimeFolder(runtime);
     QApplication::setQuitOnLastWindowClosed(false);
     x11::EndQuietlyWhenTheServerGoes(true);
     RegisterExtraFonts();
@@ -92,6 +149,24 @@ QtBackend::QtBackend(const char* programName)
         signals_ = std::make_unique<QSocketNotifier>(terminationFd_, QSocketNotifier::Read);
         QObject::connect(signals_.get(), &QSocketNotifier::activated, [this] { OnSignal(); });
     }
+    // Qt follows the X server's monitors (RandR's) as they come, go and move.
+    const auto changed = [this] {
+        if (monitorsChanged_) monitorsChanged_();
+    };
+    QObject::connect(app_.get(), &QGuiApplication::screenAdded, [this, changed](QScreen* s) {
+        WatchScreen(s);
+        changed();
+    });
+    QObject::connect(app_.get(), &QGuiApplication::screenRemoved, changed);
+    QObject::connect(app_.get(), &QGuiApplication::primaryScreenChanged, changed);
+    for (QScreen* s : QGuiApplication::screens())
+        WatchScreen(s);
+}
+
+void QtBackend::WatchScreen(QScreen* screen) {
+    QObject::connect(screen, &QScreen::geometryChanged, [this] {
+        if (monitorsChanged_) monitorsChanged_();
+    });
 }
 
 QtBackend::~QtBackend() {
@@ -111,6 +186,29 @@ void QtBackend::OnSignal() {
 Rect QtBackend::PrimaryScreen() {
     const QRect s = QGuiApplication::primaryScreen()->geometry();
     return Bounds(s.x(), s.y(), s.width(), s.height());
+}
+
+std::vector<Rect> QtBackend::Monitors() {
+    std::vector<Rect> all;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        all.push_back(Bounds(g.x(), g.y(), g.width(), g.height()));
+    }
+    return all;
+}
+
+void QtBackend::SetMonitorsChangedHandler(std::function<void()> handler) {
+    monitorsChanged_ = std::move(handler);
+}
+
+fw::Scale QtBackend::DesktopScale(const Rect& where) {
+    const QPoint middle(where.Left + where.Width() / 2, where.Top + where.Height() / 2);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const QScreen* on = QGuiApplication::screenAt(middle);
+    if (!on) on = QGuiApplication::primaryScreen();
+    const int index = static_cast<int>(screens.indexOf(const_cast<QScreen*>(on)));
+    const QString name = on ? on->name() : QString();
+    return DesktopScaling::ToScale(scaling_.FactorFor(name, index, x11::DesktopResources()));
 }
 
 Point QtBackend::CursorPos() {

@@ -3,6 +3,7 @@
 #include "framework/core/loop.h"
 #include "framework/forms/backend.h"
 #include "framework/platform/wakeup.h"
+#include "framework/qt/desktopscale.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -17,6 +18,9 @@ public:
     ~QtBackend() override;
 
     Rect PrimaryScreen() override;
+    std::vector<Rect> Monitors() override;
+    void SetMonitorsChangedHandler(std::function<void()> handler) override;
+    fw::Scale DesktopScale(const Rect& where) override;
     Point CursorPos() override;
     void SetCursorHidden(bool hidden) override;
     Color SystemColor(Color c) override;
@@ -36,7 +40,10 @@ public:
 
 private:
     void OnSignal();
+    void WatchScreen(QScreen* screen);
 
+    DesktopScaling scaling_;
+    std::function<void()> monitorsChanged_;
     int argc_ = 1;
     char* argv_[2] = {nullptr, nullptr};
     std::unique_ptr<QApplication> app_;

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 
 namespace fw::qt {
@@ -81,6 +83,24 @@ private:
     std::function<void(int)> arrow_;
 };
 
+// A spin button whose arrow is of the size the style gives at its form's scale.
+class SpinButton final : public QToolButton {
+public:
+    SpinButton(QWidget* parent, WinControl& control) : QToolButton(parent), control_(control) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionToolButton opt;
+        initStyleOption(&opt);
+        opt.fontMetrics = ScaledMetrics(font(), ScaleOf(control_));
+        p.drawComplexControl(QStyle::CC_ToolButton, opt);
+    }
+
+private:
+    WinControl& control_;
+};
+
 class SpinEditControl final : public QtControl {
 public:
     SpinEditControl(SpinEdit& control, QWidget* parent, MessageLoop& loop)
@@ -113,7 +133,8 @@ public:
         auto* edit = static_cast<QLineEdit*>(widget_.data());
         if (!edit) return;
         // The buttons sit inside the field's frame, on its right.
-        const int w = 15, inset = 2;
+        const fw::Scale scale = ScaleOf(control_);
+        const int w = scale.Of(15), inset = scale.Of(2);
         const int h = r.Height() - 2 * inset;
         edit->setTextMargins(0, 0, w, 0);
         buttons_[0]->setGeometry(r.Width() - w - inset, inset, w, h / 2);
@@ -122,7 +143,7 @@ public:
 
 private:
     QToolButton* MakeButton(QLineEdit* edit, int direction) {
-        auto* b = new QToolButton(edit);
+        auto* b = new SpinButton(edit, control_);
         b->setArrowType(direction > 0 ? Qt::UpArrow : Qt::DownArrow);
         b->setFocusPolicy(Qt::NoFocus);
         b->setCursor(Qt::ArrowCursor);

@@ -1,6 +1,7 @@
 #include "framework/win32/controls.h"
 
 #include "framework/core/loop.h"
+#include "framework/core/unicode.h"
 #include "framework/forms/button.h"
 #include "framework/forms/checkbox.h"
 #include "framework/forms/spinedit.h"
@@ -16,33 +17,23 @@ namespace fw::win32 {
 namespace {
 
 // The window property that leads from a window to the control it belongs to.
-constexpr const char* kControlProperty = "fw.win32.control";
-
-// Our captions carry no keyboard accelerators: an ampersand is just that.
-std::string Caption(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        out += c;
-        if (c == '&') out += '&';
-    }
-    return out;
-}
+constexpr const wchar_t* kControlProperty = L"fw.win32.control";
 
 std::string WindowText(HWND window) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
-        GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-    return text;
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return Utf8FromWide(text);
 }
 
 Win32Control* ControlOf(HWND window) {
-    return window ? static_cast<Win32Control*>(GetPropA(window, kControlProperty)) : nullptr;
+    return window ? static_cast<Win32Control*>(GetPropW(window, kControlProperty)) : nullptr;
 }
 
-HWND MakeWindow(const char* cls, DWORD style, DWORD exStyle, HWND parent, int id) {
-    return CreateWindowExA(exStyle, cls, "", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           GetModuleHandleA(nullptr), nullptr);
+HWND MakeWindow(const wchar_t* cls, DWORD style, DWORD exStyle, HWND parent, int id) {
+    return CreateWindowExW(exStyle, cls, L"", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
+                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           GetModuleHandleW(nullptr), nullptr);
 }
 
 } // namespace
@@ -52,9 +43,9 @@ Win32Control::Win32Control(WinControl& control, FormWindow& form, MessageLoop& l
     : control_(control), form_(form), text_(text), loop_(loop), window_(window),
       classProc_(nullptr) {
     if (!window_) return;
-    SetPropA(window_, kControlProperty, this);
+    SetPropW(window_, kControlProperty, this);
     classProc_ = reinterpret_cast<void*>(
-        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
 }
 
 Win32Control::~Win32Control() {
@@ -64,7 +55,7 @@ Win32Control::~Win32Control() {
 
 LRESULT CALLBACK Win32Control::Proc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
     Win32Control* control = ControlOf(window);
-    if (!control || control->window_ != window) return DefWindowProcA(window, msg, wp, lp);
+    if (!control || control->window_ != window) return DefWindowProcW(window, msg, wp, lp);
     return control->OnMessage(msg, wp, lp);
 }
 
@@ -83,14 +74,14 @@ LRESULT Win32Control::OnMessage(unsigned msg, std::uintptr_t wp, std::intptr_t l
         if (ForwardToControl(msg, wp, lp, result)) return result;
         break;
     case WM_NCDESTROY:
-        RemovePropA(window, kControlProperty);
+        RemovePropW(window, kControlProperty);
         window_ = nullptr;
-        return CallWindowProcA(classProc, window, msg, wp, lp);
+        return CallWindowProcW(classProc, window, msg, wp, lp);
     default:
         break;
     }
     if (Filter(msg, wp, lp, result)) return result;
-    return CallWindowProcA(classProc, window, msg, wp, lp);
+    return CallWindowProcW(classProc, window, msg, wp, lp);
 }
 
 void Win32Control::Post(std::function<void(WinControl&)> message) {
@@ -99,7 +90,7 @@ void Win32Control::Post(std::function<void(WinControl&)> message) {
 }
 
 void Win32Control::Adopt(WindowHandle inner) {
-    if (inner) SetPropA(inner, kControlProperty, this);
+    if (inner) SetPropW(inner, kControlProperty, this);
 }
 
 void Win32Control::SetBounds(const Rect& r) {
@@ -107,13 +98,13 @@ void Win32Control::SetBounds(const Rect& r) {
 }
 
 void Win32Control::SetText(const std::string& text) {
-    if (window_) SetWindowTextA(window_, Caption(text).c_str());
+    if (window_) SetWindowTextW(window_, WideFromUtf8(CaptionWithoutAccelerators(text)).c_str());
 }
 
 void Win32Control::SetChecked(bool) {}
 
 void Win32Control::SetFont(const Font& font) {
-    if (window_) SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(text_.Get(font)), TRUE);
+    if (window_) SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(text_.Get(font)), TRUE);
 }
 
 void Win32Control::SetFocus() {
@@ -149,7 +140,7 @@ public:
     PushButton(WinControl& control, HWND parent, FormWindow& form, MessageLoop& loop, GdiText& text)
         : Win32Control(
               control, form, loop, text,
-              MakeWindow("BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, parent, form.NextControlId())) {}
+              MakeWindow(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, parent, form.NextControlId())) {}
     void Command(unsigned code) override {
         if (code == BN_CLICKED) Post([](WinControl& c) { static_cast<Button&>(c).UserClicked(); });
     }
@@ -166,19 +157,19 @@ public:
                     GdiText& text)
         : Win32Control(
               control, form, loop, text,
-              MakeWindow("BUTTON",
+              MakeWindow(L"BUTTON",
                          WS_TABSTOP | BS_AUTOCHECKBOX |
                              (control.Alignment == CheckAlignment::caption_left ? BS_LEFTTEXT : 0),
                          0, parent, form.NextControlId())) {
         SetChecked(control.Checked());
     }
     void SetChecked(bool checked) override {
-        if (Window()) SendMessageA(Window(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        if (Window()) SendMessageW(Window(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     }
     // Only what the user does: setting the box from code sends nothing back.
     void Command(unsigned code) override {
         if (code != BN_CLICKED || !Window()) return;
-        const bool checked = SendMessageA(Window(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+        const bool checked = SendMessageW(Window(), BM_GETCHECK, 0, 0) == BST_CHECKED;
         Post([checked](WinControl& c) { static_cast<CheckBox&>(c).UserToggled(checked); });
     }
 };
@@ -191,7 +182,7 @@ public:
     GroupBoxControl(WinControl& control, HWND parent, FormWindow& form, MessageLoop& loop,
                     GdiText& text)
         : Win32Control(control, form, loop, text,
-                       MakeWindow("BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
+                       MakeWindow(L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
                                   parent, form.NextControlId())) {}
 
 protected:
@@ -211,21 +202,21 @@ public:
     SpinEditControl(SpinEdit& control, HWND parent, FormWindow& form, MessageLoop& loop,
                     GdiText& text)
         : Win32Control(control, form, loop, text,
-                       MakeWindow("EDIT", WS_TABSTOP | ES_AUTOHSCROLL | WS_CLIPCHILDREN,
+                       MakeWindow(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | WS_CLIPCHILDREN,
                                   WS_EX_CLIENTEDGE, parent, form.NextControlId())),
           spin_(control) {
         if (!Window()) return;
         // The buttons only report presses: no buddy, no arrow keys, no number of their own.
-        buttons_ = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
-                                   Window(), nullptr, GetModuleHandleA(nullptr), nullptr);
-        SendMessageA(buttons_, UDM_SETRANGE32, 0, 100);
-        SendMessageA(buttons_, UDM_SETPOS32, 0, 50);
+        buttons_ = CreateWindowExW(0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
+                                   Window(), nullptr, GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(buttons_, UDM_SETRANGE32, 0, 100);
+        SendMessageW(buttons_, UDM_SETPOS32, 0, 50);
         Adopt(buttons_);
     }
     void SetText(const std::string& text) override {
         if (!Window() || WindowText(Window()) == text) return;
         settingText_ = true;
-        SetWindowTextA(Window(), text.c_str());
+        SetWindowTextW(Window(), WideFromUtf8(text).c_str());
         settingText_ = false;
     }
     void SetBounds(const Rect& r) override {
@@ -234,10 +225,10 @@ public:
         RECT inside{};
         GetClientRect(Window(), &inside);
         MoveWindow(buttons_, inside.right - kButtonWidth, 0, kButtonWidth, inside.bottom, TRUE);
-        SendMessageA(Window(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, kButtonWidth + 1));
+        SendMessageW(Window(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, kButtonWidth + 1));
     }
     void TabbedInto() override {
-        if (Window()) SendMessageA(Window(), EM_SETSEL, 0, -1);
+        if (Window()) SendMessageW(Window(), EM_SETSEL, 0, -1);
     }
     void Command(unsigned code) override {
         if (code != EN_CHANGE || settingText_ || !Window()) return;
@@ -267,9 +258,10 @@ protected:
         result = 0;
         switch (msg) {
         case WM_CHAR: {
-            // An ANSI window gets one byte of the code page; anything wider is no digit.
-            const char ch = static_cast<char>(wp);
-            return wp > 0xFF || !spin_.Permits(Action::Type, std::string_view(&ch, 1));
+            // One UTF-16 unit: half of a character beyond the basic plane is no digit.
+            const auto unit = static_cast<char16_t>(wp);
+            if (unit >= 0xD800 && unit <= 0xDFFF) return true;
+            return !spin_.Permits(Action::Type, Utf8FromUtf16(std::u16string_view(&unit, 1)));
         }
         case WM_PASTE:
             return !spin_.Permits(Action::Paste);

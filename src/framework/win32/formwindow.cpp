@@ -2,6 +2,7 @@
 
 #include "framework/core/exceptions.h"
 #include "framework/core/loop.h"
+#include "framework/core/unicode.h"
 #include "framework/forms/form.h"
 #include "framework/win32/controls.h"
 #include "framework/win32/win32backend.h"
@@ -14,9 +15,9 @@ namespace fw::win32 {
 
 namespace {
 
-constexpr const char* kWindowClass = "fw.win32.Form";
+constexpr const wchar_t* kWindowClass = L"fw.win32.Form";
 // The window property that leads from a window to its form window.
-constexpr const char* kFormProperty = "fw.win32.form";
+constexpr const wchar_t* kFormProperty = L"fw.win32.form";
 
 HWND ParentOf(const Form& form) {
     return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(form.ParentWindow()));
@@ -57,20 +58,25 @@ COLORREF ToColorRef(Color c) {
 
 } // namespace
 
+WindowHandle OwnerOf(std::uint64_t handle) {
+    const auto window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(handle));
+    return handle != 0 && IsWindow(window) ? GetAncestor(window, GA_ROOT) : nullptr;
+}
+
 bool FormWindow::RegisterWindowClass() {
-    WNDCLASSEXA wc{};
+    WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &Proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = kWindowClass;
     // No background brush: every pixel comes from the form's surface.
-    return RegisterClassExA(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 FormWindow* FormWindow::Containing(WindowHandle window) {
     for (HWND w = window; w; w = GetAncestor(w, GA_PARENT))
-        if (auto* form = static_cast<FormWindow*>(GetPropA(w, kFormProperty))) return form;
+        if (auto* form = static_cast<FormWindow*>(GetPropW(w, kFormProperty))) return form;
     return nullptr;
 }
 
@@ -83,32 +89,34 @@ FormWindow::FormWindow(Win32Backend& backend, Form& form, MessageLoop& loop)
     const RECT r = Outer(Bounds(form.Left(), form.Top(), form.ClientWidth(), form.ClientHeight()),
                          style, exStyle);
     // The window learns its object in WM_NCCREATE, before any other message.
-    window_ = CreateWindowExA(exStyle, kWindowClass, form.Caption.c_str(), style, r.left, r.top,
-                              r.right - r.left, r.bottom - r.top, child ? parent : nullptr, nullptr,
-                              GetModuleHandleA(nullptr), this);
+    window_ = CreateWindowExW(exStyle, kWindowClass, WideFromUtf8(form.Caption).c_str(), style,
+                              r.left, r.top, r.right - r.left, r.bottom - r.top,
+                              child ? parent : nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!window_) throw Exception("Error creating window");
     if (child) host_ = parent;
     if (backend_.BigIcon())
-        SendMessageA(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(backend_.BigIcon()));
+        SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(backend_.BigIcon()));
     if (backend_.SmallIcon())
-        SendMessageA(window_, WM_SETICON, ICON_SMALL,
+        SendMessageW(window_, WM_SETICON, ICON_SMALL,
                      reinterpret_cast<LPARAM>(backend_.SmallIcon()));
 }
 
 FormWindow::~FormWindow() {
     destroying_ = true;
+    // Before our window goes, so that Windows gives the owner the activation back.
+    ReleaseOwner();
     backend_.UnwatchHost(*this);
     if (window_) DestroyWindow(window_);
 }
 
 LRESULT CALLBACK FormWindow::Proc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        auto* self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-        SetPropA(window, kFormProperty, self);
+        auto* self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+        SetPropW(window, kFormProperty, self);
         self->window_ = window;
     }
-    auto* self = static_cast<FormWindow*>(GetPropA(window, kFormProperty));
-    if (!self) return DefWindowProcA(window, msg, wp, lp);
+    auto* self = static_cast<FormWindow*>(GetPropW(window, kFormProperty));
+    if (!self) return DefWindowProcW(window, msg, wp, lp);
     return self->OnMessage(msg, wp, lp);
 }
 
@@ -146,9 +154,23 @@ LRESULT FormWindow::OnMessage(unsigned msg, std::uintptr_t wp, std::intptr_t lp)
         return 0;
     case WM_SYSCOMMAND:
         PostToForm(msg, wp, lp);
+        // No screen saver starts over the saver; over the dialog or a preview,
+        // Windows starts one as it would over any program.
+        if ((wp & 0xFFF0) == SC_SCREENSAVE) {
+            if (fullScreen_) return 0;
+            break;
+        }
         // Moving and the like are the system's work, but not for a window inside
         // another program's, and closing is the form's decision.
-        if (host_ || (wp & 0xFFF0) == SC_CLOSE || (wp & 0xFFF0) == SC_SCREENSAVE) return 0;
+        if (host_ || (wp & 0xFFF0) == SC_CLOSE) return 0;
+        break;
+    case WM_ACTIVATEAPP:
+        // Showing a window shifts the activation about before it settles on it:
+        // only a program made active after that took the user away from us.
+        if (wp && IsWindowVisible(window))
+            activeSinceShown_ = true;
+        else if (!wp && activeSinceShown_)
+            PostToForm(msg, wp, lp);
         break;
     case WM_SETCURSOR:
         if (backend_.CursorHidden() && LOWORD(lp) == HTCLIENT) {
@@ -176,13 +198,13 @@ LRESULT FormWindow::OnMessage(unsigned msg, std::uintptr_t wp, std::intptr_t lp)
         }
         break;
     case WM_NCDESTROY:
-        RemovePropA(window, kFormProperty);
+        RemovePropW(window, kFormProperty);
         window_ = nullptr;
         break;
     default:
         break;
     }
-    return DefWindowProcA(window, msg, wp, lp);
+    return DefWindowProcW(window, msg, wp, lp);
 }
 
 // A window of its own gives the focus to itself when it is activated; a form's
@@ -244,13 +266,28 @@ void FormWindow::Show(const Placement& placement) {
     }
     const DWORD style = StyleFor(form_, placement.Child);
     const DWORD exStyle = ExStyleFor(form_, placement.Child);
-    SetWindowLongPtrA(window_, GWL_STYLE, style);
-    SetWindowLongPtrA(window_, GWL_EXSTYLE, exStyle);
+    SetWindowLongPtrW(window_, GWL_STYLE, style);
+    SetWindowLongPtrW(window_, GWL_EXSTYLE, exStyle);
+    if (!placement.Child) {
+        // As a dialog box is made modal to its owner: the owner stays below it and
+        // takes no input until it closes (which Windows' display settings rely on,
+        // so that their Settings button cannot open a second one).
+        const HWND owner = OwnerOf(placement.Owner);
+        if (owner != owner_) ReleaseOwner();
+        owner_ = owner;
+        SetWindowLongPtrW(window_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner_));
+        if (owner_ && !ownerDisabled_ && IsWindowEnabled(owner_)) {
+            EnableWindow(owner_, FALSE);
+            ownerDisabled_ = true;
+        }
+    }
     if (host) {
         if (GetAncestor(window_, GA_PARENT) != host) SetParent(window_, host);
         host_ = host;
         backend_.WatchHost(*this);
     }
+    fullScreen_ = placement.FullScreen;
+    activeSinceShown_ = false;
     const RECT r = Outer(placement.Client, style, exStyle);
     const HWND after = Topmost(form_, placement.Child) ? HWND_TOPMOST : HWND_TOP;
     SetWindowPos(window_, after, r.left, r.top, r.right - r.left, r.bottom - r.top,
@@ -259,7 +296,7 @@ void FormWindow::Show(const Placement& placement) {
     // A dialog is worked from the keyboard too: its focus shows from the start, not
     // only once the keyboard was used, as Windows would have it for a window of its own.
     if (form_.HasWindowedControls())
-        SendMessageA(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+        SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
     if (activateOnShow_) {
         activateOnShow_ = false;
         BringToFront();
@@ -270,17 +307,23 @@ void FormWindow::Show(const Placement& placement) {
 }
 
 void FormWindow::Hide() {
+    ReleaseOwner();
     if (window_) ShowWindow(window_, SW_HIDE);
 }
 
+void FormWindow::ReleaseOwner() {
+    if (ownerDisabled_ && IsWindow(owner_)) EnableWindow(owner_, TRUE);
+    ownerDisabled_ = false;
+}
+
 void FormWindow::SetCaption(const std::string& caption) {
-    if (window_) SetWindowTextA(window_, caption.c_str());
+    if (window_) SetWindowTextW(window_, WideFromUtf8(caption).c_str());
 }
 
 void FormWindow::SetClientSize(Size size) {
     if (!window_) return;
-    const auto style = static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_STYLE));
-    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_EXSTYLE));
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
     const RECT r = Outer(Bounds(0, 0, size.Width, size.Height), style, exStyle);
     SetWindowPos(window_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

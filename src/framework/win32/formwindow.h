@@ -17,6 +17,10 @@ namespace fw::win32 {
 
 class Win32Backend;
 
+// The window an owner's handle names, as Windows takes an owner: a window inside
+// another is owned through its top-level window. Nothing when it names no window.
+WindowHandle OwnerOf(std::uint64_t handle);
+
 // The window of a form: shows the form's surface, turns the platform's input
 // into the form's messages, which wait in the loop's queue, and holds the
 // windows of the form's controls.
@@ -69,6 +73,8 @@ private:
     void CopySurface(DcHandle dc, const Rect& area, Point to);
     void Paint();
     void Activated(bool active);
+    // The owner takes input again, if we stopped it.
+    void ReleaseOwner();
 
     Win32Backend& backend_;
     Form& form_;
@@ -76,10 +82,14 @@ private:
     WindowHandle window_ = nullptr;
     WindowHandle host_ = nullptr;
     WindowHandle lastFocus_ = nullptr;
+    WindowHandle owner_ = nullptr;
+    bool ownerDisabled_ = false; // by us, while we are shown
     SurfaceBitmap bitmap_;
     std::vector<WinControl*> tabOrder_;
     int nextControlId_ = 100;
     bool activateOnShow_ = false;
+    bool fullScreen_ = false; // shown over the whole screen: the saver
+    bool activeSinceShown_ = false;
     bool destroying_ = false;   // we are destroying the window ourselves
     bool goneReported_ = false; // the form was told its window is gone
 };

@@ -1,5 +1,6 @@
 #include "framework/win32/gditext.h"
 
+#include "framework/core/unicode.h"
 #include "framework/graphics/surface.h"
 
 #include <windows.h>
@@ -15,7 +16,7 @@ COLORREF ToColorRef(Color c) {
     return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
 }
 
-int Length(std::string_view text) {
+int Length(const std::wstring& text) {
     return static_cast<int>(std::min<std::size_t>(text.size(), 0x7FFFFFFF));
 }
 
@@ -36,7 +37,7 @@ GdiText::~GdiText() {
 FontHandle GdiText::Get(const Font& font) {
     const Key key{font.Name, font.Height, font.Bold};
     if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    LOGFONTA lf{};
+    LOGFONTW lf{};
     lf.lfHeight = font.Height;
     lf.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
@@ -44,8 +45,8 @@ FontHandle GdiText::Get(const Font& font) {
     lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     lf.lfQuality = DEFAULT_QUALITY;
     lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    font.Name.copy(lf.lfFaceName, LF_FACESIZE - 1);
-    const HFONT made = CreateFontIndirectA(&lf);
+    WideFromUtf8(font.Name).copy(lf.lfFaceName, LF_FACESIZE - 1);
+    const HFONT made = CreateFontIndirectW(&lf);
     fonts_.emplace(key, made);
     return made;
 }
@@ -54,10 +55,11 @@ TextExtent GdiText::Measure(const Font& font, std::string_view text) {
     const HDC dc = scratch_.Dc();
     if (!dc) return {};
     const HGDIOBJ previous = SelectObject(dc, Get(font));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    const std::wstring wide = WideFromUtf8(text);
     SIZE size{};
-    GetTextExtentPoint32A(dc, text.data(), Length(text), &size);
+    GetTextExtentPoint32W(dc, wide.c_str(), Length(wide), &size);
     SelectObject(dc, previous);
     return {size.cx, tm.tmHeight};
 }
@@ -66,8 +68,8 @@ std::int32_t GdiText::DefaultHeight() {
     const HDC dc = scratch_.Dc();
     if (!dc) return 0;
     const HGDIOBJ previous = SelectObject(dc, Get({.Name = "Tahoma", .Height = 0}));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
     SelectObject(dc, previous);
     return tm.tmHeight - tm.tmInternalLeading;
 }
@@ -93,8 +95,9 @@ void GdiText::Draw(Surface& surface, const Rect& clip, Point origin, const Font&
     SetTextColor(dc, ToColorRef(font.Color));
     SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
     const RECT inside{0, 0, area.Width(), area.Height()};
-    ExtTextOutA(dc, origin.X - area.Left, origin.Y - area.Top, ETO_CLIPPED, &inside, text.data(),
-                static_cast<UINT>(Length(text)), nullptr);
+    const std::wstring wide = WideFromUtf8(text);
+    ExtTextOutW(dc, origin.X - area.Left, origin.Y - area.Top, ETO_CLIPPED, &inside, wide.c_str(),
+                static_cast<UINT>(Length(wide)), nullptr);
     SelectObject(dc, previous);
     GdiFlush();
 

@@ -56,7 +56,7 @@ private:
 std::unique_ptr<PixelMemory> MakeSectionPixels(std::size_t count) {
     const std::uint64_t bytes = std::uint64_t{count} * 4;
     const HANDLE section =
-        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
                            static_cast<DWORD>(bytes >> 32), static_cast<DWORD>(bytes), nullptr);
     if (!section) return nullptr;
     void* view = MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "framework/win32/win32backend.h"
 
 #include "framework/core/loop.h"
+#include "framework/core/unicode.h"
 #include "framework/forms/form.h"
 #include "framework/forms/platformbackend.h"
 #include "framework/graphics/icon.h"
@@ -30,20 +31,20 @@ constexpr UINT kHostWatchMs = 200;
 
 // A timer that fires to the millisecond. Windows 10 (1803) has such timers;
 // before, or where the system refuses one, an ordinary timer is as fine as the
-// system's timer period, which is then set to 1 ms for as long as we run (the
-// default is about 15.6 ms, far too coarse for a timer that ticks every 25 ms).
-HANDLE MakeTickTimer(bool& periodSet) {
+// system's timer period (about 15.6 ms by default, far too coarse for a timer
+// that ticks every 25 ms), which WantFineTimers then sets to 1 ms.
+HANDLE MakeTickTimer(bool& coarse) {
     HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
                                           TIMER_ALL_ACCESS);
     if (timer) return timer;
-    periodSet = timeBeginPeriod(1) == TIMERR_NOERROR;
+    coarse = true;
     return CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
 }
 
 // An icon of the given size from the program's resources: the group "MAINICON".
 HICON ResourceIcon(int size) {
-    return static_cast<HICON>(
-        LoadImageA(GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size,
+                                         size, LR_DEFAULTCOLOR));
 }
 
 // An icon made from the image the framework read, for a program without the resource.
@@ -77,7 +78,7 @@ HICON IconFromImage(const IconImage& image) {
 
 } // namespace
 
-Win32Backend::Win32Backend() : timer_(MakeTickTimer(timerPeriodSet_)) {
+Win32Backend::Win32Backend() : timer_(MakeTickTimer(coarseTimer_)) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);
     FormWindow::RegisterWindowClass();
@@ -113,7 +114,7 @@ void Win32Backend::SetCursorHidden(bool hidden) {
     GetCursorPos(&p);
     const HWND under = WindowFromPoint(p);
     if (under && GetWindowThreadProcessId(under, nullptr) == GetCurrentThreadId())
-        SetCursor(hidden ? nullptr : LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW)));
+        SetCursor(hidden ? nullptr : LoadCursorW(nullptr, IDC_ARROW));
 }
 
 Color Win32Backend::SystemColor(Color c) {
@@ -154,6 +155,15 @@ std::optional<Rect> Win32Backend::ForeignWindowRect(std::uint64_t handle) {
     return Bounds(origin.x, origin.y, client.right, client.bottom);
 }
 
+// A window's owner is always a window of its own: for a window inside another,
+// that window's top-level one, as Windows itself takes it.
+std::optional<Rect> Win32Backend::OwnerWindowRect(std::uint64_t handle) {
+    const HWND owner = OwnerOf(handle);
+    RECT r{};
+    if (!owner || !GetWindowRect(owner, &r)) return std::nullopt;
+    return Rect{r.left, r.top, r.right, r.bottom};
+}
+
 void Win32Backend::ArmTimer(Micros fromNow) {
     // A negative due time is relative, in units of 100 ns.
     LARGE_INTEGER due;
@@ -185,7 +195,7 @@ void Win32Backend::Wait(MessageLoop& loop, std::optional<Micros> deadline) {
 // among a form's controls are the form's, before the key becomes a character.
 void Win32Backend::Dispatch(MessageLoop& loop) {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             loop.Terminate();
             return;
@@ -201,7 +211,7 @@ void Win32Backend::Dispatch(MessageLoop& loop) {
                 continue;
         }
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
 }
 
@@ -224,6 +234,19 @@ void Win32Backend::UnwatchHost(FormWindow& window) {
 void Win32Backend::CheckHosts() {
     for (FormWindow* w : std::vector<FormWindow*>(hosted_))
         if (!IsWindow(w->Host()) || !IsWindow(reinterpret_cast<HWND>(w->Handle()))) w->HostGone();
+}
+
+// The system's timer period is the whole machine's, and a finer one costs every
+// program power: it is raised only while a window animates, never for the dialog.
+void Win32Backend::WantFineTimers(bool want) {
+    fineTimerWants_ = std::max(fineTimerWants_ + (want ? 1 : -1), 0);
+    if (!coarseTimer_) return;
+    if (fineTimerWants_ > 0 && !timerPeriodSet_)
+        timerPeriodSet_ = timeBeginPeriod(1) == TIMERR_NOERROR;
+    if (fineTimerWants_ == 0 && timerPeriodSet_) {
+        timeEndPeriod(1);
+        timerPeriodSet_ = false;
+    }
 }
 
 void Win32Backend::SetTerminationHandler(std::function<void()> handler) {
@@ -257,7 +280,8 @@ class MessageBoxErrorBox final : public ErrorBox {
 public:
     // Owned by our active window, so that it stands above it, a topmost saver too.
     void ShowError(const std::string& caption, const std::string& text) override {
-        MessageBoxA(GetActiveWindow(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+        MessageBoxW(GetActiveWindow(), WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(),
+                    MB_OK | MB_ICONERROR);
     }
 };
 

@@ -29,7 +29,9 @@ public:
     void SetApplicationIcon(const IconImage& icon) override;
     std::unique_ptr<NativeWindow> CreateNativeWindow(Form& form, MessageLoop& loop) override;
     std::optional<Rect> ForeignWindowRect(std::uint64_t handle) override;
+    std::optional<Rect> OwnerWindowRect(std::uint64_t handle) override;
     void Wait(MessageLoop& loop, std::optional<Micros> deadline) override;
+    void WantFineTimers(bool want) override;
     void SetTerminationHandler(std::function<void()> handler) override;
     TextExtent MeasureText(const Font& font, std::string_view text) override;
     void DrawText(Surface& surface, const Rect& clip, Point origin, const Font& font,
@@ -54,8 +56,10 @@ private:
     void CheckHosts();
 
     GdiText text_;
+    bool coarseTimer_ = false;    // as coarse as the system's timer period
     void* timer_ = nullptr;       // the waitable timer of the loop's ticks
-    bool timerPeriodSet_ = false; // timeBeginPeriod made up for a coarse timer
+    int fineTimerWants_ = 0;      // the windows that animate
+    bool timerPeriodSet_ = false; // timeBeginPeriod makes up for a coarse timer
     std::uintptr_t watchTimer_ = 0;
     std::vector<FormWindow*> hosted_;
     std::function<void()> terminate_;

@@ -1,5 +1,6 @@
 // The saver started as a screen-saver host starts it: "/s" with the host's
 // window named in XSCREENSAVER_WINDOW.
+#include "settingstext.h"
 #include "support.h"
 #include "xquery.h"
 
@@ -19,9 +20,7 @@ namespace {
 
 using namespace bm_e2e;
 
-constexpr const char* kSettings =
-    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=5\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+const std::string kSettings = testutil::SettingsWith({{"MOUSE SETTINGS", "Sensitivity", "5"}});
 
 // Where the host's window lies on the 1280 x 1024 display.
 constexpr int kHostX = 20, kHostY = 10;
@@ -38,24 +37,13 @@ std::string Hex(e2e::WindowId id) {
 
 // A host's window of the given size, and the saver started for it with these
 // arguments and the window's id written as `written` writes it.
-struct HostedRun {
+struct HostedRun : GuestRun {
     HostedRun(int width, int height, std::string (*written)(e2e::WindowId) = Hex,
               std::vector<std::string> args = {"/s"}, const std::string& settings = kSettings)
-        : run(1280, 1024), host(run.Server(), width, height, kHostX, kHostY), w(width), h(height) {
+        : GuestRun({1280, 1024}, {kHostX, kHostY, width, height}), w(width), h(height) {
         if (!settings.empty()) run.WriteSettings(settings);
         if (args.size() > 1 && args.back() == "<id>") args.back() = Hex(host.Id());
-        run.Start(args, {{"XSCREENSAVER_WINDOW", written(host.Id())}});
-        e2e::Display& d = run.Display();
-        found = d.waitFor(
-            [&] {
-                for (e2e::WindowId c : d.windowsOf(run.Program().pid()))
-                    if (d.parent(c) == host.Id() && d.isViewable(c)) {
-                        child = c;
-                        return true;
-                    }
-                return false;
-            },
-            20s);
+        Start(args, {{"XSCREENSAVER_WINDOW", written(host.Id())}});
     }
     bool Running(std::chrono::milliseconds wait = 400ms) {
         return !run.Program().waitExit(wait).has_value();
@@ -81,11 +69,7 @@ struct HostedRun {
         return -1;
     }
 
-    ProgramRun run;
-    HostWindow host;
     int w, h;
-    e2e::WindowId child = 0;
-    bool found = false;
 };
 
 struct HostCase {
@@ -141,9 +125,8 @@ class NarrowHost : public testing::TestWithParam<e2e::Size> {};
 TEST_P(NarrowHost, ShowsTheLogoMoving) {
     const auto [w, h] = GetParam();
     // The logo alone on black, where its white frame is easy to follow.
-    std::string settings = kSettings;
-    settings.replace(settings.find("Show=1\nSpeed=10000"), 6, "Show=0");
-    settings.replace(settings.find("Show=1\nSpeed=1000\n"), 6, "Show=0");
+    const std::string settings = testutil::SettingsWith(
+        {{"BM PICTURE SETTINGS", "Show", "0"}, {"BRINDLEMOOR TEXT", "Show", "0"}});
     HostedRun r(w, h, Hex, {"/s"}, settings);
     ASSERT_TRUE(r.found) << r.run.Program().readStderr();
     std::vector<int> rows;
@@ -194,58 +177,6 @@ TEST(HostedSaverSize, FollowsTheHostsWindowAndDrawsInTheNewArea) {
     EXPECT_TRUE(r.Running(0ms));
 }
 
-TEST(HostedSaverInput, KeysAndThePointerStayWithTheHostAndDoNotEndIt) {
-    HostedRun r(800, 600);
-    ASSERT_TRUE(r.found);
-    e2e::Display& d = r.run.Display();
-    ASSERT_TRUE(r.host.Command("focus", "focused"));
-    d.movePointer(kHostX + 400, kHostY + 300);
-    for (e2e::KeySymbol key : {XK_a, XK_Escape, XK_space, XK_Return})
-        d.keyTap(key);
-    d.movePointer(kHostX + 10, kHostY + 10);
-    d.click(1);
-    EXPECT_TRUE(r.host.Reported("key a"));
-    EXPECT_TRUE(r.host.Reported("button 1 10 10"));
-    EXPECT_TRUE(r.Running(600ms));
-}
-
-class HostedSaverSignal : public testing::TestWithParam<int> {};
-
-TEST_P(HostedSaverSignal, EndsItWithZeroWithinASecond) {
-    HostedRun r(800, 600);
-    ASSERT_TRUE(r.found);
-    r.run.Program().signal(GetParam());
-    EXPECT_EQ(r.run.Exit(1s), e2e::ExitStatus::exitCode(0));
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, HostedSaverSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const auto& info) {
-                             return std::string(info.param == SIGTERM  ? "SIGTERM"
-                                                : info.param == SIGINT ? "SIGINT"
-                                                                       : "SIGHUP");
-                         });
-
-TEST(HostedSaverEnd, EndsWithZeroWithinASecondOfTheHostsWindow) {
-    HostedRun r(800, 600);
-    ASSERT_TRUE(r.found);
-    ASSERT_TRUE(r.host.Command("destroy", "destroyed"));
-    EXPECT_EQ(r.run.Exit(1s), e2e::ExitStatus::exitCode(0));
-}
-
-TEST(HostedSaverEnd, EndsWithZeroWithinASecondOfTheHostProgram) {
-    HostedRun r(800, 600);
-    ASSERT_TRUE(r.found);
-    r.host.Program().signal(SIGKILL);
-    EXPECT_EQ(r.run.Exit(1s), e2e::ExitStatus::exitCode(0));
-}
-
-TEST(HostedSaverEnd, EndsWithZeroWhenItsConnectionToTheServerIsLost) {
-    HostedRun r(800, 600);
-    ASSERT_TRUE(r.found);
-    KillClientOf(r.run.Display(), r.child);
-    EXPECT_EQ(r.run.Exit(1s), e2e::ExitStatus::exitCode(0)) << r.run.Program().readStderr();
-}
-
 TEST(HostedSaverEnd, SurvivesAStopAndGoesOnDrawing) {
     HostedRun r(800, 600);
     ASSERT_TRUE(r.found);
@@ -258,6 +189,46 @@ TEST(HostedSaverEnd, SurvivesAStopAndGoesOnDrawing) {
     r.run.Program().signal(SIGTERM);
     EXPECT_EQ(r.run.Exit(1s), e2e::ExitStatus::exitCode(0));
 }
+
+// A host that grabs the screen (xsecurelock) listens on the root window and logs
+// every request sent there as unexpected: the windows inside a host's send none.
+struct RequestsCase {
+    const char* name;
+    std::vector<std::string> args; // "<id>" stands for the host window's
+    bool hosted;                   // with XSCREENSAVER_WINDOW naming it
+};
+void PrintTo(const RequestsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InsideAHost : public testing::TestWithParam<RequestsCase> {};
+
+TEST_P(InsideAHost, SendsNothingMeantForAWindowManager) {
+    const RequestsCase& c = GetParam();
+    ProgramRun run(640, 480);
+    RootRequests requests(run.Server().display());
+    HostWindow host(run.Server(), 400, 300, kHostX, kHostY);
+    ASSERT_NE(host.Id(), 0u);
+    EXPECT_EQ(requests.Received(), std::vector<std::string>{}) << "sent by the host window";
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args)
+        if (a == "<id>") a = Decimal(host.Id());
+    e2e::Environment env;
+    if (c.hosted) env.emplace_back("XSCREENSAVER_WINDOW", Decimal(host.Id()));
+    run.Start(args, env);
+    ASSERT_TRUE(host.Reported("child-mapped", 20s)) << run.Program().readStderr();
+    std::this_thread::sleep_for(500ms); // its first ticks, and whatever comes with them
+    ASSERT_TRUE(run.Program().signal(SIGTERM));
+    ASSERT_EQ(run.Exit(), e2e::ExitStatus::exitCode(0));
+    EXPECT_EQ(requests.Received(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, InsideAHost,
+                         testing::Values(RequestsCase{"HostedSaver", {"/s"}, true},
+                                         RequestsCase{"Preview", {"/p", "<id>"}, false}),
+                         [](const testing::TestParamInfo<RequestsCase>& info) {
+                             return info.param.name;
+                         });
 
 class UnusableHostWindow : public testing::TestWithParam<std::string> {};
 

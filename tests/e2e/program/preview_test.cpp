@@ -43,28 +43,13 @@ Picture Decode(const std::string& file) {
 }
 
 // A host window of another program, and the preview started inside it.
-struct PreviewRun {
+struct PreviewRun : GuestRun {
     PreviewRun(int hostWidth, int hostHeight, const std::string& handleFormat = "%lu")
-        : run(800, 600), host(run.Server(), hostWidth, hostHeight, 50, 40), hostWindow(host.Id()) {
+        : GuestRun({800, 600}, {50, 40, hostWidth, hostHeight}) {
         char handle[32];
-        std::snprintf(handle, sizeof handle, handleFormat.c_str(), hostWindow);
-        run.Start({"/p", handle});
-        found = run.Display().waitFor(
-            [&] {
-                for (e2e::WindowId w : run.Display().windowsOf(run.Program().pid()))
-                    if (run.Display().parent(w) == hostWindow && run.Display().isViewable(w)) {
-                        preview = w;
-                        return true;
-                    }
-                return false;
-            },
-            20s);
+        std::snprintf(handle, sizeof handle, handleFormat.c_str(), host.Id());
+        Start({"/p", handle});
     }
-    ProgramRun run;
-    HostWindow host;
-    e2e::WindowId hostWindow = 0;
-    e2e::WindowId preview = 0;
-    bool found = false;
 };
 
 class PreviewInHost : public testing::TestWithParam<e2e::Size> {};
@@ -77,7 +62,7 @@ TEST_P(PreviewInHost, IsTheHostsChildWithThePicturesInPlace) {
     PreviewRun p(w, h);
     ASSERT_TRUE(p.found) << p.run.Program().readStderr();
     e2e::Display& d = p.run.Display();
-    EXPECT_EQ(d.geometry(p.preview), (e2e::Rect{50, 40, w, h}));
+    EXPECT_EQ(d.geometry(p.child), (e2e::Rect{50, 40, w, h}));
     const Picture logo = Decode(BM_ASSETS "/logo-small.jpg");
     const Picture photo = Decode(BM_ASSETS "/photo-small.jpg");
     // Each picture at its own size and place from the host's corner, cut off at its edge.
@@ -107,48 +92,14 @@ INSTANTIATE_TEST_SUITE_P(Hosts, PreviewInHost,
 TEST(Preview, HandleInDollarHexWorksLikeDecimal) {
     PreviewRun p(200, 150, "$%lX");
     ASSERT_TRUE(p.found) << p.run.Program().readStderr();
-    EXPECT_EQ(p.run.Display().geometry(p.preview), (e2e::Rect{50, 40, 200, 150}));
+    EXPECT_EQ(p.run.Display().geometry(p.child), (e2e::Rect{50, 40, 200, 150}));
 }
 
 TEST(Preview, CloseRequestEndsIt) {
     PreviewRun p(200, 150);
     ASSERT_TRUE(p.found);
-    p.run.Display().sendDeleteWindow(p.preview);
+    p.run.Display().sendDeleteWindow(p.child);
     EXPECT_EQ(p.run.Exit(), e2e::ExitStatus::exitCode(0));
-}
-
-TEST(Preview, TerminationSignalEndsIt) {
-    PreviewRun p(200, 150);
-    ASSERT_TRUE(p.found);
-    p.run.Program().signal(SIGTERM);
-    EXPECT_EQ(p.run.Exit(), e2e::ExitStatus::exitCode(0));
-}
-
-TEST(Preview, EndsWithinASecondOfTheHostsWindow) {
-    PreviewRun p(200, 150);
-    ASSERT_TRUE(p.found);
-    ASSERT_TRUE(p.host.Command("destroy", "destroyed"));
-    EXPECT_EQ(p.run.Exit(1s), e2e::ExitStatus::exitCode(0));
-}
-
-TEST(Preview, EndsWhenTheHostProgramGoes) {
-    PreviewRun p(200, 150);
-    ASSERT_TRUE(p.found);
-    p.host.Program().signal(SIGKILL);
-    EXPECT_EQ(p.run.Exit(1s), e2e::ExitStatus::exitCode(0));
-}
-
-TEST(Preview, KeysAndClicksOverItReachTheHost) {
-    PreviewRun p(200, 150);
-    ASSERT_TRUE(p.found);
-    e2e::Display& d = p.run.Display();
-    ASSERT_TRUE(p.host.Command("focus", "focused"));
-    d.movePointer(50 + 60, 40 + 60); // over the small photograph
-    d.keyTap(e2e::Display::keysym("a"));
-    EXPECT_TRUE(p.host.Reported("key a"));
-    d.click(1);
-    EXPECT_TRUE(p.host.Reported("button 1 60 60"));
-    EXPECT_TRUE(p.run.Program().running());
 }
 
 TEST(Preview, FollowsTheHostsNewSize) {
@@ -161,7 +112,7 @@ TEST(Preview, FollowsTheHostsNewSize) {
             "resize " + std::to_string(size.width) + " " + std::to_string(size.height), "resized"));
         EXPECT_TRUE(d.waitFor(
             [&] {
-                return d.geometry(p.preview) == e2e::Rect{50, 40, size.width, size.height};
+                return d.geometry(p.child) == e2e::Rect{50, 40, size.width, size.height};
             },
             5s))
             << size;

@@ -1,3 +1,4 @@
+#include "settingstext.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,7 @@ namespace {
 
 using namespace bm_e2e;
 
-constexpr const char* kSettings =
-    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=5\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+const std::string kSettings = testutil::SettingsWith({{"MOUSE SETTINGS", "Sensitivity", "5"}});
 
 // The saver on a screen of the given size, the pointer put at (300, 200) first.
 struct SaverRun {
@@ -147,8 +146,7 @@ TEST(SaverInput, PointerMayStrayWithinTheToleranceButNotBeyond) {
 }
 
 TEST(SaverMonitors, PrimaryOnTheRightIsCoveredAndMovesCountFromWhereThePointerWas) {
-    std::string settings = kSettings;
-    settings.replace(settings.find("Sensitivity=5"), 13, "Sensitivity=50");
+    const std::string settings = testutil::SettingsWith({{"MOUSE SETTINGS", "Sensitivity", "50"}});
     // Two monitors side by side on one 1600 x 600 screen, the right one primary.
     SaverRun saver(1600, 600, settings, {1100, 200}, [](ProgramRun& run) {
         run.RunTool("xrandr", {"--setmonitor", "left", "800/211x600/159+0+0", "none"});
@@ -173,8 +171,8 @@ TEST(SaverMonitors, PrimaryOnTheRightIsCoveredAndMovesCountFromWhereThePointerWa
 }
 
 TEST(SaverInput, WithTrackingOffNoMoveEndsIt) {
-    std::string settings = kSettings;
-    settings.replace(settings.find("Track=1"), 7, "Track=0");
+    const std::string settings = testutil::SettingsWith(
+        {{"MOUSE SETTINGS", "Sensitivity", "5"}, {"MOUSE SETTINGS", "Track", "0"}});
     SaverRun saver(800, 600, settings);
     ASSERT_NE(saver.window, 0u);
     e2e::Display& d = saver.run.Display();

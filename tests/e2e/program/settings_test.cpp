@@ -1,3 +1,4 @@
+#include "settingstext.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -5,34 +6,21 @@
 #include <X11/keysym.h>
 
 #include <functional>
-#include <initializer_list>
 #include <string>
-#include <string_view>
-#include <utility>
+#include <vector>
 
 namespace {
 
 using namespace bm_e2e;
 
-constexpr const char* kSettings =
-    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
-
-// The settings above with the first place of each text changed, in order.
-std::string
-SettingsWith(std::initializer_list<std::pair<std::string_view, std::string_view>> changes) {
-    std::string text = kSettings;
-    for (const auto& [from, to] : changes)
-        text.replace(text.find(from), from.size(), to);
-    return text;
-}
+using testutil::SettingsWith;
 
 // The settings dialog on an 800 x 600 screen, its window found.
 struct DialogRun {
     explicit DialogRun(const e2e::Environment& env = {},
                        const std::function<void(ProgramRun&)>& before = {})
         : run(800, 600) {
-        run.WriteSettings(kSettings);
+        run.WriteSettings(std::string(testutil::kDefaultSettings));
         if (before) before(run);
         run.Start({"/c"}, env);
         window = run.Window();
@@ -78,161 +66,154 @@ TEST(SettingsDialog, OpensCentredWithItsTitleAndSize) {
     d.run.SaveScreen("settings");
 }
 
-TEST(SettingsDialog, TypingAndOkWritesTheFileAndEnds) {
-    DialogRun d;
-    ASSERT_NE(d.window, 0u);
-    d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
-    d.Click(kOkX, kButtonY);
-    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"Speed=25", "Speed=500"}}));
+// What the user does in the dialog before it closes, and the values that differ from the
+// defaults in the file the program leaves.
+struct UseCase {
+    const char* name;
+    void (*use)(DialogRun& d);
+    std::vector<testutil::SettingText> stored;
+    e2e::Environment env = {};
+    void (*before)(ProgramRun& run) = nullptr;
+};
+void PrintTo(const UseCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST(SettingsDialog, OutOfRangeIsLimitedWhenOkTakesTheFocus) {
-    DialogRun d;
+class DialogUse : public testing::TestWithParam<UseCase> {};
+
+TEST_P(DialogUse, EndsTheProgramLeavingTheFileAsItSays) {
+    const auto& c = GetParam();
+    DialogRun d(c.env, c.before ? std::function<void(ProgramRun&)>(c.before) : nullptr);
     ASSERT_NE(d.window, 0u);
-    d.Retype(kLogoSpeedX, kLogoSpeedY, "5");
-    d.Click(kOkX, kButtonY);
+    c.use(d);
     EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_NE(d.run.ReadSettings().find("[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"),
-              std::string::npos);
+    EXPECT_EQ(d.run.ReadSettings(), SettingsWith(c.stored));
 }
 
-TEST(SettingsDialog, ArrowKeyStepsAndLettersAreFilteredOut) {
-    DialogRun d;
-    ASSERT_NE(d.window, 0u);
-    d.Retype(kLogoSpeedX, kLogoSpeedY, "9x9y0"); // the letters do not get in: 990
-    d.run.Display().keyTap(XK_Up);
+void Ok(DialogRun& d) {
     d.Click(kOkX, kButtonY);
-    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_NE(d.run.ReadSettings().find("Speed=1000\n[BM PICTURE"), std::string::npos)
-        << d.run.ReadSettings();
 }
 
-TEST(SettingsDialog, SpinButtonsStepByTheFieldsIncrement) {
-    DialogRun d;
-    ASSERT_NE(d.window, 0u);
-    // The buttons stand inside the field's right edge, the up one above the down one.
-    const int right = 10 + 280 + 61 - 2 - 7, up = 12 + 2 + 4, down = 12 + 11 + 5;
-    d.Click(right, 60 + up);    // logo speed 25 -> 50
-    d.Click(right, 60 + up);    // -> 75
-    d.Click(right, 110 + down); // picture speed 10 -> 9
-    d.Click(kOkX, kButtonY);
-    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_EQ(d.run.ReadSettings(),
-              SettingsWith({{"Speed=25", "Speed=75"}, {"Speed=10000", "Speed=9000"}}));
-}
-
-TEST(SettingsDialog, CutAndPasteDoNothing) {
-    DialogRun d;
-    ASSERT_NE(d.window, 0u);
-    d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
-    e2e::Display& x = d.run.Display();
-    x.keyDown(XK_Control_L);
-    x.keyTap(XK_a);
-    x.keyTap(XK_x); // were it cut, the empty field would store 25
-    x.keyTap(XK_v);
-    x.keyTap(XK_v); // were it pasted twice, 500500 would store 1000
-    x.keyUp(XK_Control_L);
-    d.Click(kOkX, kButtonY);
-    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_NE(d.run.ReadSettings().find("Speed=500\n"), std::string::npos) << d.run.ReadSettings();
-}
-
-TEST(SettingsDialog, MiddleClickPastesNothing) {
-    DialogRun d;
-    ASSERT_NE(d.window, 0u);
-    // A double click selects the "1" of the sensitivity: X11's primary selection.
-    d.Click(kSensitivityX, kSensitivityY);
-    d.Click(kSensitivityX, kSensitivityY);
-    d.Click(kPictureSpeedX, kPictureSpeedY, 2); // were it pasted, 101 or 110 would store 60000
-    d.Click(kOkX, kButtonY);
-    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_EQ(d.run.ReadSettings(), kSettings);
-}
-
-TEST(SettingsDialog, DeadKeyComposingADigitPutsNothingIn) {
+const UseCase kUses[] = {
+    {"TypingAndOk",
+     [](DialogRun& d) {
+         d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
+         Ok(d);
+     },
+     {{"BM LOGO SETTINGS", "Speed", "500"}}},
+    {"OutOfRangeIsLimitedWhenOkTakesTheFocus",
+     [](DialogRun& d) {
+         d.Retype(kLogoSpeedX, kLogoSpeedY, "5");
+         Ok(d);
+     },
+     {}},
+    {"ArrowKeyStepsAndLettersAreFilteredOut",
+     [](DialogRun& d) {
+         d.Retype(kLogoSpeedX, kLogoSpeedY, "9x9y0"); // the letters do not get in: 990
+         d.run.Display().keyTap(XK_Up);
+         Ok(d);
+     },
+     {{"BM LOGO SETTINGS", "Speed", "1000"}}},
+    {"SpinButtonsStepByTheFieldsIncrement",
+     [](DialogRun& d) {
+         // The buttons stand inside the field's right edge, the up one above the down one.
+         const int right = 10 + 280 + 61 - 2 - 7, up = 12 + 2 + 4, down = 12 + 11 + 5;
+         d.Click(right, 60 + up);    // logo speed 25 -> 50
+         d.Click(right, 60 + up);    // -> 75
+         d.Click(right, 110 + down); // picture speed 10 -> 9
+         Ok(d);
+     },
+     {{"BM LOGO SETTINGS", "Speed", "75"}, {"BM PICTURE SETTINGS", "Speed", "9000"}}},
+    {"CutAndPasteDoNothing",
+     [](DialogRun& d) {
+         d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
+         e2e::Display& x = d.run.Display();
+         x.keyDown(XK_Control_L);
+         x.keyTap(XK_a);
+         x.keyTap(XK_x); // were it cut, the empty field would store 25
+         x.keyTap(XK_v);
+         x.keyTap(XK_v); // were it pasted twice, 500500 would store 1000
+         x.keyUp(XK_Control_L);
+         Ok(d);
+     },
+     {{"BM LOGO SETTINGS", "Speed", "500"}}},
+    {"MiddleClickPastesNothing",
+     [](DialogRun& d) {
+         // A double click selects the "1" of the sensitivity: X11's primary selection.
+         d.Click(kSensitivityX, kSensitivityY);
+         d.Click(kSensitivityX, kSensitivityY);
+         d.Click(kPictureSpeedX, kPictureSpeedY, 2); // were it pasted, 101 or 110: 60000
+         Ok(d);
+     },
+     {}},
     // A key that composes with the next one, and an input method that does it.
-    DialogRun d({{"LC_ALL", "C.UTF-8"}, {"QT_IM_MODULE", "compose"}}, [](ProgramRun& run) {
-        run.RunTool("xmodmap", {"-e", "keycode 200 = dead_circumflex"});
-    });
-    ASSERT_NE(d.window, 0u);
-    d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
-    d.run.RunTool("xdotool", {"key", "dead_circumflex"});
-    d.Type("1"); // together a superscript one: 500 and it would read as no number, 25
-    d.Click(kOkX, kButtonY);
-    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_NE(d.run.ReadSettings().find("[BM LOGO SETTINGS]\nShow=1\nSpeed=500\n"),
-              std::string::npos)
-        << d.run.ReadSettings();
-}
+    {"DeadKeyComposingADigitPutsNothingIn",
+     [](DialogRun& d) {
+         d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
+         d.run.RunTool("xdotool", {"key", "dead_circumflex"});
+         d.Type("1"); // together a superscript one: 500 and it would read as no number, 25
+         Ok(d);
+     },
+     {{"BM LOGO SETTINGS", "Speed", "500"}},
+     {{"LC_ALL", "C.UTF-8"}, {"QT_IM_MODULE", "compose"}},
+     [](ProgramRun& run) {
+         run.RunTool("xmodmap", {"-e", "keycode 200 = dead_circumflex"});
+     }},
+    {"TabVisitsElevenStopsFromOkBackToOk",
+     [](DialogRun& d) {
+         e2e::Display& x = d.run.Display();
+         x.keyTap(XK_Tab); // to the tracking box
+         x.keyTap(XK_space);
+         for (int i = 0; i < 10; ++i)
+             x.keyTap(XK_Tab);
+         x.keyTap(XK_space); // OK again
+     },
+     {{"MOUSE SETTINGS", "Track", "0"}}},
+    {"ShiftTabVisitsTheStopsBackwards",
+     [](DialogRun& d) {
+         e2e::Display& x = d.run.Display();
+         x.keyDown(XK_Shift_L);
+         x.keyTap(XK_Tab); // to Defaults
+         x.keyTap(XK_Tab); // to Cancel
+         x.keyTap(XK_Tab); // to the text speed
+         x.keyUp(XK_Shift_L);
+         x.keyTap(XK_Up);
+         x.keyDown(XK_Shift_L);
+         for (int i = 0; i < 8; ++i)
+             x.keyTap(XK_Tab); // on to OK
+         x.keyUp(XK_Shift_L);
+         x.keyTap(XK_space);
+     },
+     {{"BRINDLEMOOR TEXT", "Speed", "1025"}}},
+    {"ClicksOnTheBackgroundALabelOrAGroupBoxLeaveTheFocusInTheField",
+     [](DialogRun& d) {
+         d.Retype(kLogoSpeedX, kLogoSpeedY, "5000");
+         d.Click(5, 5);                       // the dialog's own background
+         d.Click(10 + 170 + 30, 60 + 16 + 6); // the logo speed's label
+         d.Click(10 + 160, 60 + 30);          // inside the logo group's frame
+         d.Click(10 + 20, 60 + 4);            // the group's caption
+         // Tab leaves the field for the picture box, whose space unticks it; the
+         // field's value is limited as it is left.
+         d.run.Display().keyTap(XK_Tab);
+         d.run.Display().keyTap(XK_space);
+         Ok(d);
+     },
+     {{"BM LOGO SETTINGS", "Speed", "1000"}, {"BM PICTURE SETTINGS", "Show", "0"}}},
+    {"CancelLeavesTheFileAsItWas",
+     [](DialogRun& d) {
+         d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
+         d.Click(kCancelX, kButtonY);
+     },
+     {}},
+    {"CloseBoxLeavesTheFileAsItWas",
+     [](DialogRun& d) {
+         d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
+         d.run.Display().sendDeleteWindow(d.window);
+     },
+     {}},
+};
 
-TEST(SettingsDialog, TabVisitsElevenStopsFromOkBackToOk) {
-    DialogRun d;
-    ASSERT_NE(d.window, 0u);
-    e2e::Display& x = d.run.Display();
-    x.keyTap(XK_Tab); // to the tracking box
-    x.keyTap(XK_space);
-    for (int i = 0; i < 10; ++i)
-        x.keyTap(XK_Tab);
-    x.keyTap(XK_space); // OK again
-    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"Track=1", "Track=0"}}));
-}
-
-TEST(SettingsDialog, ShiftTabVisitsTheStopsBackwards) {
-    DialogRun d;
-    ASSERT_NE(d.window, 0u);
-    e2e::Display& x = d.run.Display();
-    x.keyDown(XK_Shift_L);
-    x.keyTap(XK_Tab); // to Defaults
-    x.keyTap(XK_Tab); // to Cancel
-    x.keyTap(XK_Tab); // to the text speed
-    x.keyUp(XK_Shift_L);
-    x.keyTap(XK_Up);
-    x.keyDown(XK_Shift_L);
-    for (int i = 0; i < 8; ++i)
-        x.keyTap(XK_Tab); // on to OK
-    x.keyUp(XK_Shift_L);
-    x.keyTap(XK_space);
-    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"Speed=1000\n", "Speed=1025\n"}}));
-}
-
-TEST(SettingsDialog, ClicksOnTheBackgroundALabelOrAGroupBoxLeaveTheFocusInTheField) {
-    DialogRun d;
-    ASSERT_NE(d.window, 0u);
-    d.Retype(kLogoSpeedX, kLogoSpeedY, "5000");
-    d.Click(5, 5);                       // the dialog's own background
-    d.Click(10 + 170 + 30, 60 + 16 + 6); // the logo speed's label
-    d.Click(10 + 160, 60 + 30);          // inside the logo group's frame
-    d.Click(10 + 20, 60 + 4);            // the group's caption
-    // Tab leaves the field for the picture box, whose space unticks it; the
-    // field's value is limited as it is left.
-    e2e::Display& x = d.run.Display();
-    x.keyTap(XK_Tab);
-    x.keyTap(XK_space);
-    d.Click(kOkX, kButtonY);
-    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_EQ(d.run.ReadSettings(), SettingsWith({{"Speed=25", "Speed=1000"},
-                                                  {"Show=1\nSpeed=10000", "Show=0\nSpeed=10000"}}));
-}
-
-TEST(SettingsDialog, CancelLeavesTheFileAsItWas) {
-    DialogRun d;
-    ASSERT_NE(d.window, 0u);
-    d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
-    d.Click(kCancelX, kButtonY);
-    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_EQ(d.run.ReadSettings(), kSettings);
-}
-
-TEST(SettingsDialog, CloseBoxLeavesTheFileAsItWas) {
-    DialogRun d;
-    ASSERT_NE(d.window, 0u);
-    d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
-    d.run.Display().sendDeleteWindow(d.window);
-    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
-    EXPECT_EQ(d.run.ReadSettings(), kSettings);
-}
+INSTANTIATE_TEST_SUITE_P(Uses, DialogUse, testing::ValuesIn(kUses),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

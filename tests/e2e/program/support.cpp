@@ -107,6 +107,25 @@ HostWindow::HostWindow(e2e::Xvfb& server, int width, int height, int x, int y)
     if (line) id_ = std::stoul(*line);
 }
 
+GuestRun::GuestRun(e2e::Size screen, e2e::Rect area)
+    : run(screen.width, screen.height),
+      host(run.Server(), area.width, area.height, area.x, area.y) {}
+
+void GuestRun::Start(const std::vector<std::string>& args, const e2e::Environment& env) {
+    run.Start(args, env);
+    e2e::Display& d = run.Display();
+    found = d.waitFor(
+        [&] {
+            for (e2e::WindowId c : d.windowsOf(run.Program().pid()))
+                if (d.parent(c) == host.Id() && d.isViewable(c)) {
+                    child = c;
+                    return true;
+                }
+            return false;
+        },
+        20s);
+}
+
 bool HostWindow::Command(const std::string& command, const std::string& answer) {
     const std::size_t before = program_.stdoutLines().size();
     if (!program_.writeStdin(command + "\n")) return false;

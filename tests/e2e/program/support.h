@@ -100,6 +100,20 @@ private:
     e2e::WindowId id_ = 0;
 };
 
+// A host's window on a screen of its own, and the program started inside it: the
+// saver as a screen-saver host starts it, or the preview as a settings page does.
+struct GuestRun {
+    // area: where the host's window lies on a screen of screen's size.
+    GuestRun(e2e::Size screen, e2e::Rect area);
+    // Starts the program and waits for its window inside the host's (child; found).
+    void Start(const std::vector<std::string>& args, const e2e::Environment& env = {});
+
+    ProgramRun run;
+    HostWindow host;
+    e2e::WindowId child = 0;
+    bool found = false;
+};
+
 // Waits until the saver's photograph shows with its top-left corner at (left,
 // top) of the screen, at its own size: mostly grey with some red, and black just
 // beside it on the left. What was last seen goes to seen.

@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace bm_e2e {
@@ -31,6 +33,36 @@ std::optional<std::vector<unsigned long>> MotifHints(::Display* d, ::Window w) {
 
 } // namespace
 
+RootRequests::RootRequests(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+    if (!display_) throw std::runtime_error("cannot open the display " + display);
+    XSelectInput(display_, DefaultRootWindow(display_),
+                 StructureNotifyMask | SubstructureNotifyMask);
+    XSync(display_, False);
+}
+
+RootRequests::~RootRequests() {
+    XCloseDisplay(display_);
+}
+
+std::vector<std::string> RootRequests::Received() {
+    std::vector<std::string> sent;
+    XSync(display_, False);
+    while (XPending(display_) > 0) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        if (!e.xany.send_event) continue;
+        if (e.type != ClientMessage) {
+            sent.push_back("event " + std::to_string(e.type));
+            continue;
+        }
+        char* name = XGetAtomName(display_, e.xclient.message_type);
+        sent.push_back(std::string(name ? name : "?") + " on window " +
+                       std::to_string(e.xclient.window));
+        if (name) XFree(name);
+    }
+    return sent;
+}
+
 bool AsksForTitleAndCloseBox(e2e::Display& display, e2e::WindowId window) {
     constexpr unsigned long kFunctions = 1, kDecorations = 2;
     constexpr unsigned long kAll = 1, kClose = 32, kTitle = 8;
@@ -57,6 +89,15 @@ bool InputIsFree(e2e::Display& display) {
 void KillClientOf(e2e::Display& display, e2e::WindowId window) {
     XKillClient(display.native(), window);
     XSync(display.native(), False);
+}
+
+void PaintRoot(e2e::Display& display, std::uint32_t colour) {
+    ::Display* d = display.native();
+    const ::Window root = DefaultRootWindow(d);
+    // The default visual of Xvfb's 24-bit screen stores 0xRRGGBB as it is.
+    XSetWindowBackground(d, root, colour);
+    XClearWindow(d, root);
+    XSync(d, False);
 }
 
 } // namespace bm_e2e

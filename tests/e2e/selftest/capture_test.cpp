@@ -2,6 +2,8 @@
 #include "support.h"
 
 #include <algorithm>
+#include <csignal>
+#include <thread>
 
 #include "raw_client.h"
 
@@ -97,7 +99,6 @@ TEST_F(Capture, WritesAnAnimationWhoseFramesShowTheScreenChanging) {
     bool changed = false;
     for (int i = 0; i < kFrames; ++i) {
         const ApngFrame& f = png.frames[static_cast<std::size_t>(i)];
-        EXPECT_EQ(f.delayNum * 1000 / f.delayDen, 50u);
         if (!changed && f.canvas == after) {
             changed = true;
             ASSERT_GT(i, 0) << "the first frame was taken after the change";
@@ -109,6 +110,41 @@ TEST_F(Capture, WritesAnAnimationWhoseFramesShowTheScreenChanging) {
     }
     EXPECT_TRUE(changed);
     EXPECT_EQ(png.frames.back().canvas, after);
+}
+
+unsigned DelayMs(const ApngFrame& f) {
+    return f.delayDen ? f.delayNum * 1000 / f.delayDen : f.delayNum * 10;
+}
+
+TEST_F(Capture, StampsEachFrameWithTheTimeThatReallyPassed) {
+    const std::string out = dir / "late.png";
+    constexpr int kFrames = 12;
+    auto p = capture(
+        {"--out", out, "--frames", std::to_string(kFrames), "--interval-ms", "50", "--progress"});
+    // Held up for 600 ms after its fourth frame, as a busy machine may hold it: the
+    // frame then on screen stays there that long, and the animation has to say so.
+    ASSERT_TRUE(p->waitForStderrLine(
+        [](const std::string& l) { return l == "bm-capture: frame 4/12"; }, 30s))
+        << p->readStderr();
+    ASSERT_TRUE(p->signal(SIGSTOP));
+    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(p->signal(SIGCONT));
+    ASSERT_EQ(p->waitExit(60s), ExitStatus::exitCode(0)) << p->readStderr();
+
+    const DecodedPng png = decodePng(readBytes(out));
+    ASSERT_EQ(png.frames.size(), static_cast<std::size_t>(kFrames));
+    unsigned longest = 0, total = 0;
+    for (int i = 0; i + 1 < kFrames; ++i) {
+        const unsigned delay = DelayMs(png.frames[static_cast<std::size_t>(i)]);
+        EXPECT_GE(delay, 1u) << "frame " << i;
+        longest = std::max(longest, delay);
+        total += delay;
+    }
+    EXPECT_GE(longest, 550u);
+    // From the first frame to the last, at least three intervals and the hold-up passed
+    // (each delay rounded down to the millisecond); the frames due meanwhile come at once.
+    EXPECT_GE(total, 3 * 50u + 600u - kFrames);
+    EXPECT_EQ(DelayMs(png.frames.back()), 50u); // nothing follows it: the interval
 }
 
 TEST_F(Capture, KeepsEveryBitOfEveryChannel) {

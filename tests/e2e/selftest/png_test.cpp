@@ -124,9 +124,10 @@ TEST(ScaleDown, AveragesBoxesPerChannelWithRounding) {
 
 TEST(ScaleDown, KeepsPartialBoxesAtTheEdges) {
     Image img(5, 3, 0x101010);
-    img.at(4, 0) = 0x202020; // the right-hand boxes hold only column 4
-    img.at(4, 1) = 0x404040;
-    img.at(4, 2) = 0xffffff;
+    // The right-hand boxes hold only column 4.
+    const std::uint32_t lastColumn[] = {0x202020, 0x404040, 0xffffff};
+    for (int y = 0; y < 3; ++y)
+        img.at(4, y) = lastColumn[y];
     const Image out = bm::png::scaleDown(img, 2);
     ASSERT_EQ(out.width, 3);
     ASSERT_EQ(out.height, 2);

@@ -29,12 +29,10 @@ std::string settingsFor(const std::string& saver) {
 
 class MateScreensaver : public Host {
 public:
-    explicit MateScreensaver(const HostSetup& setup)
-        : setup_(setup), runtimeFallback_("/tmp/runtime-" + setup.session.userName()) {}
+    explicit MateScreensaver(const HostSetup& setup) : setup_(setup) {}
     ~MateScreensaver() override { stop(); }
 
     void activate() override {
-        runtimeFallbackExisted_ = std::filesystem::exists(runtimeFallback_);
         setup_.session.writeFile(".config/glib-2.0/settings/keyfile", settingsFor(setup_.saver));
         // The shell tells the bus's address, for the commands, and becomes the host.
         session_ = setup_.session.start(
@@ -56,10 +54,6 @@ public:
 
     void stop() override {
         if (session_) stopSession(*session_, kDaemon);
-        session_.reset();
-        // mate-screensaver gives its savers no XDG_RUNTIME_DIR, and a Qt saver then makes
-        // /tmp/runtime-<user>: take it away again if it was not there before.
-        if (!runtimeFallbackExisted_) std::filesystem::remove_all(runtimeFallback_);
     }
 
     pid_t pid() const override { return pid_; }
@@ -76,8 +70,6 @@ private:
     std::unique_ptr<e2e::Process> session_;
     e2e::Environment bus_;
     pid_t pid_ = 0;
-    std::filesystem::path runtimeFallback_;
-    bool runtimeFallbackExisted_ = true;
 };
 
 } // namespace

@@ -21,7 +21,7 @@ class QuotedCommandLine : public testing::TestWithParam<LineCase> {};
 
 TEST_P(QuotedCommandLine, ChoosesTheModeByTheFrameworksWordRules) {
     ScrRun run;
-    run.WriteSettings(kDefaults);
+    run.WriteSettings(std::string(kDefaultSettings));
     e2e::Process& launch = run.StartHelper(BM_LAUNCH_EXE, {run.WindowsPath(), GetParam().tail});
     EXPECT_TRUE(run.WindowNamed(GetParam().window)) << launch.readStderr();
     // Ending the launcher ends the program with it.

@@ -16,9 +16,12 @@ constexpr unsigned long kLeftText = 0x00000020;   // BS_LEFTTEXT
 constexpr unsigned long kTabStop = 0x00010000;    // WS_TABSTOP
 
 // Settings that are not the defaults, so that the dialog shows them and Defaults changes them.
-constexpr const char* kOwn =
-    "[MOUSE SETTINGS]\nTrack=0\nSensitivity=7\n[BM LOGO SETTINGS]\nShow=1\nSpeed=50\n"
-    "[BM PICTURE SETTINGS]\nShow=0\nSpeed=3000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=2000\n";
+const std::string kOwn = SettingsWith({{"MOUSE SETTINGS", "Track", "0"},
+                                       {"MOUSE SETTINGS", "Sensitivity", "7"},
+                                       {"BM LOGO SETTINGS", "Speed", "50"},
+                                       {"BM PICTURE SETTINGS", "Show", "0"},
+                                       {"BM PICTURE SETTINGS", "Speed", "3000"},
+                                       {"BRINDLEMOOR TEXT", "Speed", "2000"}});
 
 class Dialog : public testing::Test {
 protected:
@@ -141,7 +144,7 @@ TEST_P(DialogButtons, StoreTheFieldsBesideTheProgramOnlyOnOk) {
         kReply));
     ClickButton(seen, GetParam().button);
     EXPECT_EQ(dialog_->waitExit(kReply), ExitStatus::exitCode(0));
-    EXPECT_EQ(run_.ReadSettings(), GetParam().stores ? kDefaults : kOwn);
+    EXPECT_EQ(run_.ReadSettings(), GetParam().stores ? std::string(kDefaultSettings) : kOwn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, DialogButtons,

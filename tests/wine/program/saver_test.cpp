@@ -10,9 +10,7 @@ namespace {
 
 using e2e::ExitStatus;
 
-constexpr const char* kTracking =
-    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=5\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+const std::string kTracking = SettingsWith({{"MOUSE SETTINGS", "Sensitivity", "5"}});
 
 // The saver, the pointer put at (300, 200) first, and its window once it has the keyboard.
 class Saver : public testing::Test {

@@ -27,11 +27,12 @@ std::optional<Control> ParseControl(const std::string& line) {
 
 bool ParseWindow(const std::string& line, Inspection& out) {
     static const std::regex pattern(
-        R"re(window \d+ style 0x([0-9a-f]+) exstyle 0x[0-9a-f]+ client (-?\d+) (-?\d+) (\d+) (\d+))re");
+        R"re(window (\d+) style 0x([0-9a-f]+) exstyle 0x[0-9a-f]+ client (-?\d+) (-?\d+) (\d+) (\d+))re");
     std::smatch m;
     if (!std::regex_match(line, m, pattern)) return false;
-    out.style = std::stoul(m[1], nullptr, 16);
-    out.client = {std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])};
+    out.window = m[1];
+    out.style = std::stoul(m[2], nullptr, 16);
+    out.client = {std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6])};
     return true;
 }
 
@@ -51,8 +52,34 @@ std::size_t Inspection::Count(const std::string& cls) const {
     return n;
 }
 
+std::string WindowsPathOf(const std::filesystem::path& path) {
+    // The prefix's drive C: is the one Windows programs know, under its own name.
+    const std::string driveC = std::string(BM_WINE_PREFIX) + "/drive_c/";
+    std::string windows = path.string().starts_with(driveC)
+                              ? "C:/" + path.string().substr(driveC.size())
+                              : "Z:" + path.string();
+    for (char& c : windows)
+        if (c == '/') c = '\\';
+    return windows;
+}
+
 ScrRun::ScrRun() : program_(dir_.path() / "brindlemoor.scr") {
     std::filesystem::copy_file(BM_PROGRAM_SCR, program_);
+}
+
+ScrRun::ScrRun(std::filesystem::path program) : program_(std::move(program)) {
+    ownCopy_ = !program_.string().starts_with(dir_.path().string() + "/");
+    std::filesystem::create_directories(program_.parent_path());
+    std::filesystem::copy_file(BM_PROGRAM_SCR, program_,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+ScrRun::~ScrRun() {
+    // Windows programs first: the program's own file may be in use until they end.
+    inspectors_.clear();
+    wine_.StopAll();
+    std::error_code ignored;
+    if (ownCopy_) std::filesystem::remove(program_, ignored);
 }
 
 void ScrRun::WriteSettings(const std::string& content) const {
@@ -67,10 +94,7 @@ std::string ScrRun::ReadSettings() const {
 }
 
 std::string ScrRun::WindowsPath() const {
-    std::string path = "Z:" + program_.string();
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
+    return WindowsPathOf(program_);
 }
 
 e2e::Process& ScrRun::Start(const std::vector<std::string>& args) {
@@ -153,6 +177,21 @@ std::string WaitForHandle(e2e::Process& helper) {
     const auto line = helper.waitForLine(winetest::IsNumber, kStart);
     if (!line) ADD_FAILURE() << "no handle: " << helper.readStderr();
     return line.value_or("");
+}
+
+std::string HostAnswer(e2e::Process& host, const std::string& command) {
+    const std::size_t before = host.stdoutLines().size();
+    if (!host.writeStdin(command + "\n")) return "";
+    std::string answer;
+    e2e::waitFor(
+        [&] {
+            const auto lines = host.stdoutLines();
+            for (std::size_t i = before; i < lines.size() && answer.empty(); ++i)
+                if (lines[i].starts_with(command + " ")) answer = lines[i];
+            return !answer.empty();
+        },
+        kReply);
+    return answer;
 }
 
 } // namespace winprog

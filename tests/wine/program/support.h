@@ -3,6 +3,7 @@
 #pragma once
 
 #include "selftest/support.h" // the Wine prefix, WinePrograms
+#include "settingstext.h"
 
 #include <filesystem>
 #include <map>
@@ -20,9 +21,8 @@ using winetest::kStart;
 
 constexpr const char* kSaverTitle = "Main";
 constexpr const char* kDialogTitle = "Brindlemoor Screensaver Settings";
-constexpr const char* kDefaults =
-    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
+using testutil::kDefaultSettings;
+using testutil::SettingsWith;
 
 // One line of bm-inspect.exe about a window inside the inspected one.
 struct Control {
@@ -36,6 +36,7 @@ struct Control {
 
 // What bm-inspect.exe said of a top-level window.
 struct Inspection {
+    std::string window; // its handle, decimal
     unsigned long style = 0;
     e2e::Rect client; // in screen pixels
     std::vector<Control> controls;
@@ -48,16 +49,29 @@ struct Inspection {
     std::size_t Count(const std::string& cls) const;
 };
 
+// A Linux path as Windows programs under Wine name it: on drive C: inside the Wine prefix's
+// drive_c, on drive Z: anywhere else.
+std::string WindowsPathOf(const std::filesystem::path& path);
+
 // brindlemoor.scr copied into a fresh folder, so that its settings file beside it belongs to
 // the test alone, on a private Xvfb of the size every Windows program of the run sees.
 class ScrRun {
 public:
     ScrRun();
+    // The program copied to that path instead (the folders on the way made), and removed
+    // again at the end: a folder of another name, or the Wine prefix's system folder.
+    explicit ScrRun(std::filesystem::path program);
+    ~ScrRun();
+    ScrRun(const ScrRun&) = delete;
+    ScrRun& operator=(const ScrRun&) = delete;
 
     void WriteSettings(const std::string& content) const;
     std::string ReadSettings() const;
     // The program in Windows' terms, as bm-launch.exe takes it.
     std::string WindowsPath() const;
+    const std::filesystem::path& Program() const { return program_; }
+    // The test's own folder, removed at the end.
+    const std::filesystem::path& Folder() const { return dir_.path(); }
 
     e2e::Process& Start(const std::vector<std::string>& args);
     // A helper program of the tests (bm-hostwin.exe, bm-launch.exe).
@@ -81,10 +95,15 @@ private:
     e2e::TempDir dir_{"bm-wine-e2e"};
     winetest::WinePrograms wine_{xvfb_.environment()};
     std::filesystem::path program_;
+    bool ownCopy_ = false; // program_ lies outside dir_
     std::map<std::string, e2e::Process*> inspectors_;
 };
 
 // The number a helper prints first: a window handle.
 std::string WaitForHandle(e2e::Process& helper);
+
+// What bm-hostwin.exe answers to a command about its window: its first line after the
+// command that starts with the command's word (other lines, keys say, may come between).
+std::string HostAnswer(e2e::Process& host, const std::string& command);
 
 } // namespace winprog

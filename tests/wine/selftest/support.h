@@ -43,6 +43,9 @@ public:
         return *programs_.back();
     }
 
+    // Ends every program started here (they are killed when this object goes anyway).
+    void StopAll() { programs_.clear(); }
+
 private:
     e2e::Environment env_;
     e2e::TempDir logs_{"wine-selftest"};

@@ -8,8 +8,8 @@
 
 namespace artwork {
 
-// Sizes of the PNG icons for desktop use.
-inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+// Sizes of the PNG icons for desktop use, as the build lists them (cmake/Assets.cmake).
+inline constexpr int kIconSizes[] = {ARTWORK_ICON_SIZES};
 
 // The icon rendered at `size` x `size` as opaque RGB.
 QImage renderIcon(const QFont& font, int size);

@@ -4,6 +4,7 @@
 #include "options.h"
 #include "x11_grab.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +29,11 @@ void checkWritable(const std::string& path) {
     if (!existed) std::filesystem::remove(path, ec);
 }
 
+template <class TimePoint> unsigned MillisecondsBetween(TimePoint from, TimePoint to) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+    return static_cast<unsigned>(std::max<decltype(ms)>(ms, 1));
+}
+
 int run(const capture::Options& o) {
     capture::Screen screen;
     const bm::png::Rect rect = o.window ? screen.windowRect(*o.window) : screen.bounds();
@@ -45,16 +51,24 @@ int run(const capture::Options& o) {
     const auto interval = std::chrono::milliseconds(o.intervalMs);
     std::optional<bm::png::ApngEncoder> encoder;
     int late = 0;
+    // Each frame shows for as long as really passed until the next was taken, so that
+    // the animation plays at the speed the screen changed, also when a grab came late.
+    std::optional<bm::png::Image> held;
+    Clock::time_point heldAt;
     const auto start = Clock::now();
     for (int i = 0; i < o.frames; ++i) {
         const auto due = start + i * interval;
         if (Clock::now() > due + interval / 2) ++late;
         std::this_thread::sleep_until(due);
-        const bm::png::Image frame = bm::png::scaleDown(screen.grab(rect), o.scaleDown);
+        const auto takenAt = Clock::now();
+        bm::png::Image frame = bm::png::scaleDown(screen.grab(rect), o.scaleDown);
         if (!encoder) encoder.emplace(frame.width, frame.height, 0);
-        encoder->addFrame(frame, static_cast<unsigned>(o.intervalMs));
+        if (held) encoder->addFrame(*held, MillisecondsBetween(heldAt, takenAt));
+        held = std::move(frame);
+        heldAt = takenAt;
         if (o.progress) std::cerr << "bm-capture: frame " << i + 1 << '/' << o.frames << std::endl;
     }
+    encoder->addFrame(*held, static_cast<unsigned>(o.intervalMs));
     if (late > 0)
         std::cerr << "bm-capture: warning: " << late << " of " << o.frames
                   << " frames were taken late; the interval is too short for this screen\n";

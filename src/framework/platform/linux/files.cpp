@@ -323,6 +323,10 @@ void FlushFile(const std::string& path) {
     Close(fd);
 }
 
+std::string_view NewTextLineEnd() {
+    return "\n";
+}
+
 void SetSystemCallProbe(void (*probe)(const char* call)) {
     systemCallProbe = probe;
 }

@@ -1,4 +1,6 @@
 #include "framework/platform/files.h"
+
+#include "framework/core/unicode.h"
 #include "framework/platform/rewrite.h"
 
 #include <windows.h>
@@ -6,7 +8,6 @@
 #undef ReplaceFile
 
 #include <algorithm>
-#include <cstdio>
 
 namespace fw::platform {
 
@@ -49,27 +50,44 @@ bool WriteAll(HANDLE file, std::string_view data) {
     return true;
 }
 
-std::string Directory(const std::string& path) {
-    const auto slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? "." : path.substr(0, slash);
+// Paths are UTF-8 in the framework and UTF-16 for Windows' wide functions, which
+// take every name a user can give a file; the narrow ones only those of the ANSI
+// code page.
+using Path = std::wstring;
+
+Path Wide(const std::string& path) {
+    return WideFromUtf8(path);
 }
 
-std::string FileName(const std::string& path) {
-    const auto slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+Path Directory(const Path& path) {
+    const auto slash = path.find_last_of(L"\\/");
+    return slash == Path::npos ? L"." : path.substr(0, slash);
+}
+
+Path FileName(const Path& path) {
+    const auto slash = path.find_last_of(L"\\/");
+    return slash == Path::npos ? path : path.substr(slash + 1);
 }
 
 // Where a write really goes: the target of a symbolic link, so that the link stays.
-std::string WriteTarget(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+Path WriteTarget(const Path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return path;
-    const Handle file(CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+    const Handle file(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    char target[MAX_PATH * 4];
     if (!file.Valid()) return path;
-    const DWORD n = GetFinalPathNameByHandleA(file.Get(), target, sizeof target, VOLUME_NAME_DOS);
-    return n > 0 && n < sizeof target ? std::string(target, n) : path;
+    Path target(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetFinalPathNameByHandleW(
+            file.Get(), target.data(), static_cast<DWORD>(target.size()), VOLUME_NAME_DOS);
+        if (n == 0) return path;
+        if (n < target.size()) {
+            target.resize(n);
+            return target;
+        }
+        target.resize(n);
+    }
 }
 
 constexpr std::size_t kSuffixLength = 6;
@@ -77,53 +95,54 @@ constexpr std::size_t kSuffixLength = 6;
 // New files of ours left beside the file by a writer that was killed. A writer
 // holds its new file open without sharing, so the one still at work keeps its
 // own: Windows refuses to delete it.
-void RemoveLeftovers(const std::string& path) {
-    const std::string stem = Directory(path) + "\\." + FileName(path) + ".";
-    WIN32_FIND_DATAA found;
+void RemoveLeftovers(const Path& path) {
+    const Path stem = Directory(path) + L"\\." + FileName(path) + L".";
+    WIN32_FIND_DATAW found;
     Probe("FindFirstFile");
-    const HANDLE search = FindFirstFileA((stem + "*").c_str(), &found);
+    const HANDLE search = FindFirstFileW((stem + L"*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
-    const std::string prefix = "." + FileName(path) + ".";
+    const Path prefix = L"." + FileName(path) + L".";
     do {
-        const std::string name = found.cFileName;
+        const Path name = found.cFileName;
         if (name.size() != prefix.size() + kSuffixLength ||
             name.compare(0, prefix.size(), prefix) ||
             (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             continue;
         Probe("DeleteFile");
-        DeleteFileA((Directory(path) + "\\" + name).c_str());
-    } while (FindNextFileA(search, &found));
+        DeleteFileW((Directory(path) + L"\\" + name).c_str());
+    } while (FindNextFileW(search, &found));
     FindClose(search);
 }
 
 // A new file beside the one at path, for its next content.
-HANDLE CreateNewFileBeside(const std::string& path, DWORD attributes, std::string& name) {
-    const std::string stem = Directory(path) + "\\." + FileName(path) + ".";
+HANDLE CreateNewFileBeside(const Path& path, DWORD attributes, Path& name) {
+    const Path stem = Directory(path) + L"\\." + FileName(path) + L".";
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        char suffix[16];
-        const unsigned long seed =
+        unsigned long seed =
             (GetTickCount() ^ (GetCurrentProcessId() << 8) ^ (attempt * 2654435761u)) & 0xFFFFFF;
-        std::snprintf(suffix, sizeof suffix, "%06lx", seed);
+        Path suffix(kSuffixLength, L'0');
+        for (auto digit = suffix.rbegin(); digit != suffix.rend(); ++digit, seed >>= 4)
+            *digit = L"0123456789abcdef"[seed & 0xF];
         name = stem + suffix;
         Probe("CreateFile");
         const HANDLE file =
-            CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+            CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     return INVALID_HANDLE_VALUE;
 }
 
 // Writes the file through a new file in the same folder, moved over the old one.
-bool ReplaceThroughNewFile(const std::string& path, std::string_view content, bool& folderRefused) {
+bool ReplaceThroughNewFile(const Path& path, std::string_view content, bool& folderRefused) {
     // A replaced file keeps its attributes (hidden, say); read-only ones were refused before.
-    const DWORD old = GetFileAttributesA(path.c_str());
+    const DWORD old = GetFileAttributesW(path.c_str());
     const DWORD attributes =
         old == INVALID_FILE_ATTRIBUTES
             ? FILE_ATTRIBUTE_NORMAL
             : (old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE)) |
                   FILE_ATTRIBUTE_NORMAL;
     RemoveLeftovers(path);
-    std::string tmp;
+    Path tmp;
     Handle file(CreateNewFileBeside(path, attributes, tmp));
     if (!file.Valid()) {
         folderRefused = GetLastError() == ERROR_ACCESS_DENIED;
@@ -134,8 +153,8 @@ bool ReplaceThroughNewFile(const std::string& path, std::string_view content, bo
     ok = file.Close() && ok;
     if (ok) Probe("MoveFileEx");
     ok = ok &&
-         MoveFileExA(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok) DeleteFileA(tmp.c_str());
+         MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok) DeleteFileW(tmp.c_str());
     return ok;
 }
 
@@ -196,9 +215,9 @@ private:
 
 // Writes an existing file where it is, for a folder that takes no new files,
 // unless someone else has changed it since it was read.
-bool RewriteInPlace(const std::string& path, const Replacement& change) {
+bool RewriteInPlace(const Path& path, const Replacement& change) {
     Probe("CreateFile");
-    const Handle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+    const Handle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     std::string now;
     OpenFile open(file.Get());
@@ -207,15 +226,27 @@ bool RewriteInPlace(const std::string& path, const Replacement& change) {
            RewriteSteps(open, change);
 }
 
+// Windows refuses to write a read-only file to everyone, administrators too; for
+// the rest, whether the file opens for writing is the answer.
+bool Writable(const Path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
+    const Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.Valid();
+}
+
 } // namespace
 
 FileRead ReadWholeFile(const std::string& path, std::size_t limit, std::string& out) {
     out.clear();
+    const Path wide = Wide(path);
     Probe("CreateFile");
-    const Handle file(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+    const Handle file(CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid())
-        return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? FileRead::Missing
+        return GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES ? FileRead::Missing
                                                                            : FileRead::Refused;
     if (IsPlainFileUpTo(file.Get(), limit) && ReadUpTo(file.Get(), limit, out))
         return FileRead::Read;
@@ -224,29 +255,26 @@ FileRead ReadWholeFile(const std::string& path, std::size_t limit, std::string& 
 }
 
 bool FileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Windows refuses to write a read-only file to everyone, administrators too; for
-// the rest, whether the file opens for writing is the answer.
 bool FileWritable(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
-        return false;
-    const Handle file(CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file.Valid();
+    return Writable(Wide(path));
 }
 
 bool ReplaceFile(const std::string& path, const Replacement& change) {
-    const std::string target = WriteTarget(path);
-    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const Path target = WriteTarget(Wide(path));
+    const DWORD attributes = GetFileAttributesW(target.c_str());
     const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
     if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     bool folderRefused = false;
     if (ReplaceThroughNewFile(target, change.newContent, folderRefused)) return true;
-    return folderRefused && existed && FileWritable(target) && RewriteInPlace(target, change);
+    return folderRefused && existed && Writable(target) && RewriteInPlace(target, change);
+}
+
+std::string_view NewTextLineEnd() {
+    return "\r\n";
 }
 
 // The new file was flushed before it was moved, and the move was written through:

@@ -141,4 +141,20 @@ void X11Presenter::Present(const Surface& surface, const std::vector<Rect>& rect
     xcb_flush(connection_);
 }
 
+void X11Presenter::Fill(const std::vector<Rect>& rects, Color color) {
+    std::vector<xcb_rectangle_t> boxes;
+    for (const Rect& r : rects)
+        if (!r.Empty())
+            boxes.push_back({static_cast<std::int16_t>(r.Left), static_cast<std::int16_t>(r.Top),
+                             static_cast<std::uint16_t>(r.Width()),
+                             static_cast<std::uint16_t>(r.Height())});
+    if (boxes.empty()) return;
+    // The window's pixels are 0x00RRGGBB (see Create), a colour as it is.
+    const std::uint32_t pixel = color & 0xFFFFFF;
+    xcb_change_gc(connection_, gc_, XCB_GC_FOREGROUND, &pixel);
+    xcb_poly_fill_rectangle(connection_, window_, gc_, static_cast<std::uint32_t>(boxes.size()),
+                            boxes.data());
+    xcb_flush(connection_);
+}
+
 } // namespace fw::qt::x11

@@ -30,6 +30,8 @@ public:
     X11Presenter& operator=(const X11Presenter&) = delete;
 
     void Present(const Surface& surface, const std::vector<Rect>& rects);
+    // Fills rectangles of the window with one colour (0x00RRGGBB).
+    void Fill(const std::vector<Rect>& rects, Color color);
 
 private:
     X11Presenter(xcb_connection_t* connection, std::uint32_t window, std::uint8_t depth);

@@ -11,8 +11,11 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
 namespace fw::qt::x11 {
 
@@ -129,6 +132,28 @@ bool IsResizeOf(const void* event, std::uint64_t window, Size& size) {
     return true;
 }
 
+std::string DesktopResources() {
+    xcb_connection_t* c = Connection();
+    if (!c) return {};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    std::string text;
+    // In pieces: the property may be longer than one reply carries.
+    for (std::uint32_t offset = 0;;) {
+        const Reply<xcb_get_property_reply_t> piece(
+            xcb_get_property_reply(c,
+                                   xcb_get_property(c, 0, root, XCB_ATOM_RESOURCE_MANAGER,
+                                                    XCB_ATOM_STRING, offset / 4, 16384),
+                                   nullptr));
+        if (!piece || piece->format != 8 || piece->type != XCB_ATOM_STRING) break;
+        const int length = xcb_get_property_value_length(piece.get());
+        text.append(static_cast<const char*>(xcb_get_property_value(piece.get())),
+                    static_cast<std::size_t>(length));
+        offset += static_cast<std::uint32_t>(length);
+        if (piece->bytes_after == 0 || length == 0) break;
+    }
+    return text;
+}
+
 bool DirectPresentation() {
     static const bool direct = [] {
         xcb_connection_t* c = Connection();
@@ -145,6 +170,100 @@ bool DirectPresentation() {
 PixelAllocator SharedPixelMemory() {
     if (!DirectPresentation()) return nullptr;
     return X11Presenter::SharedMemory(Connection());
+}
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+} // namespace
+
+std::uint64_t CreateChildWindow(std::uint64_t parent, const Rect& client) {
+    xcb_connection_t* c = Connection();
+    if (!c || parent == 0 || parent > 0xFFFFFFFFu) return 0;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    // The screen's own visual, whatever the parent's (a host may use one with alpha):
+    // then the border pixel and the colormap have to be given.
+    const std::uint32_t mask =
+        XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0,
+                                    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                                    screen->default_colormap};
+    const xcb_void_cookie_t made = xcb_create_window_checked(
+        c, screen->root_depth, window, static_cast<xcb_window_t>(parent),
+        static_cast<std::int16_t>(client.Left), static_cast<std::int16_t>(client.Top),
+        static_cast<std::uint16_t>(std::max(1, client.Width())),
+        static_cast<std::uint16_t>(std::max(1, client.Height())), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+        screen->root_visual, mask, values);
+    if (xcb_generic_error_t* error = xcb_request_check(c, made)) {
+        std::free(error); // the parent has gone
+        return 0;
+    }
+    // A host may ask it to close as it would a window of its own.
+    const xcb_atom_t protocols = Atom(c, "WM_PROTOCOLS");
+    const xcb_atom_t close = Atom(c, "WM_DELETE_WINDOW");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, protocols, XCB_ATOM_ATOM, 32, 1, &close);
+    static const char kClass[] = "brindlemoor\0Brindlemoor";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        sizeof kClass, kClass);
+    // Whose window it is, as any toolkit tells.
+    const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL,
+                        32, 1, &pid);
+    PassInputThrough(window);
+    xcb_flush(c);
+    return window;
+}
+
+void DestroyChildWindow(std::uint64_t window) {
+    if (xcb_connection_t* c = Connection()) {
+        xcb_destroy_window(c, static_cast<xcb_window_t>(window));
+        xcb_flush(c);
+    }
+}
+
+void ShowChildWindow(std::uint64_t window, bool shown) {
+    if (xcb_connection_t* c = Connection()) {
+        if (shown)
+            xcb_map_window(c, static_cast<xcb_window_t>(window));
+        else
+            xcb_unmap_window(c, static_cast<xcb_window_t>(window));
+        xcb_flush(c);
+    }
+}
+
+void ResizeChildWindow(std::uint64_t window, Size size) {
+    if (xcb_connection_t* c = Connection()) {
+        const std::uint32_t values[] = {static_cast<std::uint32_t>(std::max(1, size.Width)),
+                                        static_cast<std::uint32_t>(std::max(1, size.Height))};
+        xcb_configure_window(c, static_cast<xcb_window_t>(window),
+                             XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+        xcb_flush(c);
+    }
+}
+
+bool IsExposeOf(const void* event, std::uint64_t window, Rect& area) {
+    const auto* ev = static_cast<const xcb_generic_event_t*>(event);
+    if ((ev->response_type & 0x7F) != XCB_EXPOSE) return false;
+    const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(ev);
+    if (expose->window != window) return false;
+    area = Bounds(expose->x, expose->y, expose->width, expose->height);
+    return true;
+}
+
+bool IsCloseRequestFor(const void* event, std::uint64_t window) {
+    const auto* ev = static_cast<const xcb_generic_event_t*>(event);
+    if ((ev->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return false;
+    const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(ev);
+    if (message->window != window || message->format != 32) return false;
+    static const xcb_atom_t protocols = Atom(Connection(), "WM_PROTOCOLS");
+    static const xcb_atom_t close = Atom(Connection(), "WM_DELETE_WINDOW");
+    return message->type == protocols && message->data.data32[0] == close;
 }
 
 std::unique_ptr<X11Presenter> CreatePresenter(std::uint64_t window) {

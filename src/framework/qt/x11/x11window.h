@@ -51,12 +51,31 @@ std::optional<Size> WatchSize(std::uint64_t window);
 // True when a native event says that this window now has this inside size.
 bool IsResizeOf(const void* event, std::uint64_t window, Size& size);
 
+// The text of the X resources the desktop set for every program (what xrdb
+// keeps on the root window): "Xft.dpi:\t144\n..."; empty when none are set.
+std::string DesktopResources();
+
 // Whether windows can put their pixels on the server themselves, through
 // memory it shares with us; asked of the server once.
 bool DirectPresentation();
 // Memory for window surfaces that the server reads directly.
 PixelAllocator SharedPixelMemory();
 // Presents a surface on a window of ours; nothing when it cannot.
+// A window of ours inside a window of another program (a screen-saver host's, a
+// preview area), made straight on the X connection rather than through Qt: Qt sends
+// every window it makes requests meant for a window manager (_NET_WM_STATE to the
+// root window), which a host that grabs the screen logs as unexpected. The window
+// takes no input (an empty input region: keys and clicks reach the host), tells us
+// when it is exposed, destroyed, or asked to close. 0 when the parent is gone.
+std::uint64_t CreateChildWindow(std::uint64_t parent, const Rect& client);
+void DestroyChildWindow(std::uint64_t window);
+void ShowChildWindow(std::uint64_t window, bool shown);
+void ResizeChildWindow(std::uint64_t window, Size size);
+// Whether the event is an exposure of that window, and of which part.
+bool IsExposeOf(const void* event, std::uint64_t window, Rect& area);
+// Whether the event is a WM_DELETE_WINDOW request sent to that window.
+bool IsCloseRequestFor(const void* event, std::uint64_t window);
+
 std::unique_ptr<X11Presenter> CreatePresenter(std::uint64_t window);
 
 } // namespace fw::qt::x11

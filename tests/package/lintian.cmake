@@ -1,0 +1,32 @@
+# Runs lintian on every .deb in PACKAGES and fails on any error or warning, and on an
+# informational tag that EXPLAINED (packaging/README.md) does not name in backticks.
+#   cmake -DLINTIAN=<lintian> -DPACKAGES=<folder> -DEXPLAINED=<file> -P lintian.cmake
+file(GLOB debs ${PACKAGES}/*.deb)
+if(NOT debs)
+  message(FATAL_ERROR "no package in ${PACKAGES}")
+endif()
+file(READ ${EXPLAINED} explained)
+set(failures "")
+foreach(deb IN LISTS debs)
+  # Informational tags too: each of them has to be explained.
+  execute_process(COMMAND ${LINTIAN} --display-info --tag-display-limit 0 ${deb}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  message(STATUS "lintian ${deb}:\n${out}")
+  if(NOT status MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "lintian did not run: ${status} ${err}")
+  endif()
+  string(REPLACE "\n" ";" lines "${out}")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[EW]: ")
+      list(APPEND failures "${line}")
+    elseif(line MATCHES "^[IP]: [^ ]+: ([^ ]+)")
+      if(NOT explained MATCHES "`${CMAKE_MATCH_1}`")
+        list(APPEND failures "${line} (not explained in packaging/README.md)")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(failures)
+  list(JOIN failures "\n  " failures)
+  message(FATAL_ERROR "lintian:\n  ${failures}")
+endif()
