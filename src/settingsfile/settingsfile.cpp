@@ -6,6 +6,7 @@
 #include "framework/platform/userfolders.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -53,8 +54,10 @@ SettingsValues ReadSettings(const fw::IniFile& ini) {
 }
 
 void WriteSettings(fw::IniFile& ini, const SettingsValues& values) {
+    std::vector<fw::IniFile::Value> all;
     for (const Setting& s : kSettings)
-        ini.WriteInteger(s.Section, s.Key, values.*s.Value);
+        all.push_back({s.Section, s.Key, fw::IntToStr(values.*s.Value)});
+    ini.WriteValues(all);
     ini.UpdateFile();
 }
 

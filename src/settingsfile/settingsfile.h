@@ -96,8 +96,11 @@ void WriteDefaultSettings(fw::IniFile& ini, const SettingsValues& values = Defau
 // Reads every value in the order of kSettings; never raises.
 SettingsValues ReadSettings(const fw::IniFile& ini);
 
-// Writes every value in the order of kSettings, then flushes. Raises "Unable to write to
-// <file>" at the first write refused; the values before it stay written.
+// Writes every value in the order of kSettings as one change of the file (one
+// replacement under the writers' lock, IniFile::WriteValues), then flushes: two
+// programs writing at once leave one's values or the other's, never a mix with
+// what was there before both. Raises "Unable to write to <file>" when the write is
+// refused; none of the values is then written.
 void WriteSettings(fw::IniFile& ini, const SettingsValues& values);
 
 // What a form does as it opens: the file of this run, made with the starting

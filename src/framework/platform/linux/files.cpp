@@ -314,6 +314,19 @@ bool ReplaceFile(const std::string& path, const Replacement& change) {
     return folderRefused && existed && RewriteInPlace(place, change);
 }
 
+bool ChangeFileLocked(const std::string& path, const std::function<bool()>& change) {
+    FilePlace place;
+    if (LocateFile(path, place) != Reach::Reached) return change();
+    const int fd = OpenAt(place.folder.Get(), ".", O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return change();
+    // A lock we cannot have (a file system without locks) leaves the change to
+    // itself, as it was before there were locks: better than no change at all.
+    (void)Lock(fd, LOCK_EX);
+    const bool ok = change();
+    Close(fd);
+    return ok;
+}
+
 void FlushFile(const std::string& path) {
     FilePlace place;
     if (LocateFile(path, place) != Reach::Reached) return;
