@@ -36,7 +36,7 @@ void HeadlessWindow::Show(const Placement& placement) {
         return;
     }
     visible = true;
-    form.NativeResized(client);
+    form.NativeResized(Key(), client);
 }
 
 void HeadlessControl::SetFont(const Font& f) {
@@ -87,7 +87,7 @@ void HeadlessBackend::ResizeForeignWindow(std::uint64_t handle, const Rect& rect
     for (HeadlessWindow* w : windows) {
         if (w->parent != handle || !w->visible || !w->followsParent) continue;
         w->client = {rect.Width(), rect.Height()};
-        w->form.NativeResized(w->client);
+        w->form.NativeResized(Key(), w->client);
     }
 }
 

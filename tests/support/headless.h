@@ -88,6 +88,9 @@ class HeadlessBackend final : public Backend {
 public:
     explicit HeadlessBackend(Size screen = {1024, 768}) : screen(screen) {}
 
+    // The tests stand in for the backend where they look at a form's paint cycle.
+    using Backend::Key;
+
     Rect PrimaryScreen() override {
         return Bounds(screenOrigin.X, screenOrigin.Y, screen.Width, screen.Height);
     }

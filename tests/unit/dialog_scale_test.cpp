@@ -43,7 +43,7 @@ class ScaledDialog : public Dialog {
 protected:
     void OpenAt(fw::Scale s) {
         Open();
-        if (!s.IsOne()) Sets->NativeScaleChanged(s);
+        if (!s.IsOne()) Sets->NativeScaleChanged(fw::HeadlessBackend::Key(), s);
     }
     // The dialog as it opens on a desktop that asks for this scale from the start.
     void OpenFresh(fw::Scale s) {
@@ -167,7 +167,7 @@ TEST_P(DialogAtScale, MovedToAMonitorOfAnotherScaleIsLaidOutFromTheDesign) {
     // Through two other scales and back: no rounding of one step carries into the next.
     OpenFresh({1, 1});
     for (const fw::Scale step : {fw::Scale{7, 4}, fw::Scale{5, 4}, s})
-        Sets->NativeScaleChanged(step);
+        Sets->NativeScaleChanged(fw::HeadlessBackend::Key(), step);
     const auto moved = Layout();
     for (const auto& [name, p] : fresh) {
         SCOPED_TRACE(name);

@@ -169,6 +169,28 @@ INSTANTIATE_TEST_SUITE_P(
                     ClipCase{"FarAway", 1000, -1000}),
     [](const auto& info) { return info.param.name; });
 
+// What lies beyond a form's surface is shown in its colour: every pixel of the area
+// outside the other rectangle exactly once, and none inside it.
+TEST(Geometry, SubtractCoversWhatLiesOutsideOnce) {
+    const fw::Rect area{0, 0, 40, 30};
+    for (const fw::Rect& cut :
+         {fw::Rect{10, 5, 20, 15}, fw::Rect{0, 0, 40, 30}, fw::Rect{-5, -5, 25, 45},
+          fw::Rect{50, 0, 60, 10}, fw::Rect{30, 20, 90, 90}, fw::Rect{}}) {
+        const std::vector<fw::Rect> parts = fw::Subtract(area, cut);
+        EXPECT_LE(parts.size(), 4u);
+        for (std::int32_t y = -2; y < 32; ++y)
+            for (std::int32_t x = -2; x < 42; ++x) {
+                const fw::Rect px{x, y, x + 1, y + 1};
+                const auto covering =
+                    std::count_if(parts.begin(), parts.end(),
+                                  [&](const fw::Rect& r) { return fw::Intersects(r, px); });
+                const bool wanted = fw::Intersects(area, px) && !fw::Intersects(cut, px);
+                ASSERT_EQ(covering, wanted ? 1 : 0)
+                    << x << "," << y << " cut " << cut.Left << "," << cut.Top;
+            }
+    }
+}
+
 TEST(Surface, SourceRectangleIsClippedToTheSource) {
     fw::Surface src(4, 4, 0xFFFFFF), dst(10, 10);
     const fw::Rect wrote = fw::CopySurface(dst, 5, 5, src, {-1, -1, 3, 3}, fw::SRCCOPY);

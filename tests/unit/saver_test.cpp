@@ -235,9 +235,9 @@ TEST_F(Saver, FirstTickErasesTheOldPlaceAndInvertsTheLogoInAtThreeTwo) {
     // Something on the screen where the logo will land but the erase does not reach.
     fw::FillSurface(Main->GetSurface(), {0, 0, 1024, 200}, 0x808080);
     Main->Timer1Timer(Main);
-    ASSERT_FALSE(Main->PendingDirty().empty());
-    EXPECT_EQ(Main->PendingDirty().front(), (fw::Rect{0, 0, 693, 106}));
-    EXPECT_EQ(Main->PendingDirty().back(), (fw::Rect{3, 2, 696, 108}));
+    ASSERT_FALSE(Main->PendingDirty(fw::HeadlessBackend::Key()).empty());
+    EXPECT_EQ(Main->PendingDirty(fw::HeadlessBackend::Key()).front(), (fw::Rect{0, 0, 693, 106}));
+    EXPECT_EQ(Main->PendingDirty(fw::HeadlessBackend::Key()).back(), (fw::Rect{3, 2, 696, 108}));
     EXPECT_EQ(SaverState.LogoLeft, 3);
     EXPECT_EQ(SaverState.LogoTop, 2);
     EXPECT_TRUE(SaverState.LogoMovingRight);

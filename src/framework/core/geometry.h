@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace fw {
 
@@ -39,6 +40,23 @@ inline Rect Intersect(const Rect& a, const Rect& b) {
 
 inline bool Intersects(const Rect& a, const Rect& b) {
     return !Intersect(a, b).Empty();
+}
+
+// The parts of a outside b, as at most four rectangles: the bands above and below b
+// as wide as a, then those left and right of b between them.
+inline std::vector<Rect> Subtract(const Rect& a, const Rect& b) {
+    if (a.Empty()) return {};
+    const Rect in = Intersect(a, b);
+    if (in.Empty()) return {a};
+    std::vector<Rect> out;
+    const auto add = [&](Rect r) {
+        if (!r.Empty()) out.push_back(r);
+    };
+    add({a.Left, a.Top, a.Right, in.Top});
+    add({a.Left, in.Bottom, a.Right, a.Bottom});
+    add({a.Left, in.Top, in.Left, in.Bottom});
+    add({in.Right, in.Top, a.Right, in.Bottom});
+    return out;
 }
 
 inline Rect Bounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {

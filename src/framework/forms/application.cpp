@@ -47,7 +47,7 @@ Application::Application(Parts parts)
     backend_.SetMonitorsChangedHandler([this] {
         loop_.Post([this] {
             for (auto& f : forms_)
-                f->MonitorsChanged();
+                f->MonitorsChanged(BackendKey());
         });
     });
     backend_.SetTerminationHandler([this] {
@@ -76,8 +76,8 @@ void Application::Run() {
 
 void Application::PaintForms() {
     for (auto& f : forms_) {
-        f->PaintPending();
-        f->PresentDirty();
+        f->PaintPending(BackendKey());
+        f->PresentDirty(BackendKey());
     }
 }
 
@@ -109,7 +109,7 @@ const SaverHost& Application::HostOfSaver() {
 }
 
 void Application::BringToFront() {
-    if (mainForm_) mainForm_->Native().BringToFront();
+    if (mainForm_) mainForm_->Native(BackendKey()).BringToFront();
 }
 
 } // namespace fw

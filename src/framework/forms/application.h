@@ -82,7 +82,7 @@ public:
         forms_.push_back(std::move(form));
         variable = raw;
         if (!mainForm_) mainForm_ = raw;
-        raw->RunCreateHandler();
+        raw->RunCreateHandler(BackendKey());
         if (raw->Visible() && !Terminated()) raw->Show();
     }
 

@@ -24,6 +24,19 @@ class Surface;
 struct Font;
 struct IconImage;
 
+class Application;
+
+// What opens the members of a form that only the framework and its backends use
+// (NativeResized, PaintPending, ...): anyone may name it, but only the
+// application, a backend and a backend's windows can make one, and pass it on to
+// the helpers they make. The program's forms cannot reach those members.
+class BackendKey {
+    BackendKey() = default;
+    friend class Application;
+    friend class Backend;
+    friend class NativeWindow;
+};
+
 // A form's window on the platform. The framework decides what the window does;
 // this only carries it out.
 class NativeWindow {
@@ -44,6 +57,9 @@ public:
     virtual std::unique_ptr<NativeControl> CreateControl(WinControl& control) = 0;
     // The order in which Tab visits the controls that take the focus.
     virtual void SetTabOrder(const std::vector<WinControl*>& order) = 0;
+
+protected:
+    static BackendKey Key() { return {}; }
 };
 
 struct TextExtent {
@@ -114,6 +130,9 @@ public:
     virtual std::int32_t DefaultFontHeight() = 0;
     // The platform's short warning sound.
     virtual void Beep() {}
+
+protected:
+    static BackendKey Key() { return {}; }
 };
 
 } // namespace fw

@@ -123,7 +123,7 @@ void Form::BoundsChanged(const Rect& old) {
     }
 }
 
-void Form::NativeResized(Size client) {
+void Form::NativeResized(BackendKey, Size client) {
     SetBounds(Left(), Top(), client.Width, client.Height);
 }
 
@@ -146,7 +146,7 @@ void PaintTree(Control& parent, fw::Canvas& canvas, const Rect& clip) {
 
 } // namespace
 
-void Form::PaintPending() {
+void Form::PaintPending(BackendKey) {
     if (invalid_.empty()) return;
     std::vector<Rect> work;
     work.swap(invalid_);
@@ -190,7 +190,7 @@ void Coalesce(std::vector<Rect>& rects) {
 
 } // namespace
 
-void Form::PresentDirty() {
+void Form::PresentDirty(BackendKey) {
     canvas_.Flush();
     if (dirty_.empty()) return;
     Coalesce(dirty_);
@@ -198,7 +198,7 @@ void Form::PresentDirty() {
     dirty_.clear();
 }
 
-void Form::RunCreateHandler() {
+void Form::RunCreateHandler(BackendKey) {
     if (!OnCreate) return;
     try {
         OnCreate(this);
@@ -259,13 +259,13 @@ void Form::ScaleLayout(const fw::Scale& s) {
     ChangeScale(s);
 }
 
-void Form::NativeScaleChanged(const fw::Scale& s) {
+void Form::NativeScaleChanged(BackendKey, const fw::Scale& s) {
     if (!Scaled || s == scale_) return;
     ScaleLayout(s);
     if (native_) native_->SetClientSize({Width(), Height()});
 }
 
-void Form::MonitorsChanged() {
+void Form::MonitorsChanged(BackendKey) {
     if (covers_ && shown_) covers_->Update();
 }
 

@@ -124,19 +124,28 @@ public:
     // first time.
     void ChangeScale(const fw::Scale& s) override;
 
-    // For the framework and its backends.
-    bool HandleAllocated() const { return native_ != nullptr; }
+    // For the framework and its backends alone (BackendKey).
+    //
+    // The form's window, made (hidden) if need be.
+    NativeWindow& Native(BackendKey) { return Native(); }
+    // The platform gave the window this client size.
+    void NativeResized(BackendKey, Size client);
     // The window moved to a monitor of another scale; a form that is Scaled lays
     // itself out again at that scale and takes the client size that gives.
-    void NativeScaleChanged(const fw::Scale& s);
+    void NativeScaleChanged(BackendKey, const fw::Scale& s);
     // Monitors came, went or changed.
-    void MonitorsChanged();
-    NativeWindow& Native();
-    void NativeResized(Size client);
-    void RunCreateHandler();
-    void PaintPending();
-    void PresentDirty();
-    const std::vector<Rect>& PendingDirty() const { return dirty_; }
+    void MonitorsChanged(BackendKey);
+    void RunCreateHandler(BackendKey);
+    // The paint cycle: the invalid rectangles painted, then the dirty ones presented.
+    void PaintPending(BackendKey);
+    void PresentDirty(BackendKey);
+    const std::vector<Rect>& PendingDirty(BackendKey) const { return dirty_; }
+    // The parts of an area of the window beyond the surface (a window the platform
+    // made larger, or a form that keeps no pixels), which show the form's colour,
+    // EraseColor().
+    std::vector<Rect> BeyondSurface(BackendKey, const Rect& area) const {
+        return Subtract(area, surface_.Bounds());
+    }
 
 protected:
     // A form that never draws: its window shows only its colour, which the
@@ -148,6 +157,7 @@ protected:
     void BoundsChanged(const Rect& old) override;
 
 private:
+    NativeWindow& Native();
     void ScaleLayout(const fw::Scale& s);
     void KeepFineTimers(bool keep);
 

@@ -20,8 +20,8 @@
 
 namespace fw::qt {
 
-FormWidget::FormWidget(Form& form, MessageLoop& loop, bool direct)
-    : form_(form), loop_(loop), direct_(direct) {
+FormWidget::FormWidget(Form& form, MessageLoop& loop, bool direct, BackendKey key)
+    : form_(form), loop_(loop), direct_(direct), key_(key) {
     // Every pixel comes from the form's surface; Qt need not erase anything first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -61,20 +61,15 @@ void FormWidget::PostMessage(std::uint32_t msg, std::uintptr_t wp, std::intptr_t
 
 void FormWidget::paintEvent(QPaintEvent* e) {
     if (direct_) {
-        std::vector<Rect> rects;
-        for (const QRect& r : e->region())
+        std::vector<Rect> rects, beyond;
+        for (const QRect& r : e->region()) {
             rects.push_back(Bounds(r.x(), r.y(), r.width(), r.height()));
-        Present(rects);
-        // Outside the surface (a form that keeps no pixels, a window the
-        // platform made larger): the form's colour.
-        const Surface& s = form_.GetSurface();
-        const QRegion outside = e->region().subtracted(QRegion(0, 0, s.Width(), s.Height()));
-        if (!outside.isEmpty()) {
-            std::vector<Rect> fill;
-            for (const QRect& r : outside)
-                fill.push_back(Bounds(r.x(), r.y(), r.width(), r.height()));
-            if (x11::X11Presenter* p = Presenter()) p->Fill(fill, form_.EraseColor());
+            for (const Rect& b : form_.BeyondSurface(key_, rects.back()))
+                beyond.push_back(b);
         }
+        Present(rects);
+        x11::X11Presenter* p = Presenter();
+        if (p && !beyond.empty()) p->Fill(beyond, form_.EraseColor());
         return;
     }
     QPainter p(this);
@@ -82,20 +77,17 @@ void FormWidget::paintEvent(QPaintEvent* e) {
     const QImage image(reinterpret_cast<const uchar*>(s.Data()), s.Width(), s.Height(),
                        static_cast<qsizetype>(s.Width()) * 4, QImage::Format_RGB32);
     const QRect inside(0, 0, s.Width(), s.Height());
+    const QColor erase = QColor::fromRgb(form_.EraseColor());
     for (const QRect& r : e->region()) {
         const QRect part = r.intersected(inside);
         if (!part.isEmpty()) p.drawImage(part.topLeft(), image, part);
-        if (part != r) {
-            // Outside the surface (a window the platform made larger): the form's colour.
-            const QColor erase = QColor::fromRgb(form_.EraseColor());
-            for (const QRect& rest : QRegion(r).subtracted(QRegion(part)))
-                p.fillRect(rest, erase);
-        }
+        for (const Rect& b : form_.BeyondSurface(key_, Bounds(r.x(), r.y(), r.width(), r.height())))
+            p.fillRect(b.Left, b.Top, b.Width(), b.Height(), erase);
     }
 }
 
 void FormWidget::resizeEvent(QResizeEvent*) {
-    form_.NativeResized({width(), height()});
+    form_.NativeResized(key_, {width(), height()});
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* e) {
@@ -169,8 +161,8 @@ private:
 class ChildWindow final : public QAbstractNativeEventFilter {
 public:
     ChildWindow(Form& form, MessageLoop& loop, std::uint64_t parent, std::uint64_t window,
-                Size size)
-        : form_(form), loop_(loop), parent_(parent), window_(window), size_(size),
+                Size size, BackendKey key)
+        : form_(form), loop_(loop), parent_(parent), window_(window), size_(size), key_(key),
           presenter_(x11::CreatePresenter(window)) {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
@@ -188,7 +180,7 @@ public:
         if (size.Width == size_.Width && size.Height == size_.Height) return;
         size_ = size;
         x11::ResizeChildWindow(window_, size);
-        form_.NativeResized(size);
+        form_.NativeResized(key_, size);
     }
 
     void Present(const std::vector<Rect>& dirty) {
@@ -223,14 +215,15 @@ private:
     std::uint64_t parent_;
     std::uint64_t window_;
     Size size_;
+    BackendKey key_;
     std::unique_ptr<x11::X11Presenter> presenter_;
     bool destroyed_ = false;
 };
 
 QtWindow::QtWindow(Form& form, MessageLoop& loop)
     : form_(form), loop_(loop),
-      widget_(
-          new FormWidget(form, loop, x11::DirectPresentation() && !form.HasWindowedControls())) {
+      widget_(new FormWidget(form, loop, x11::DirectPresentation() && !form.HasWindowedControls(),
+                             Key())) {
     ApplyStyle();
 }
 
@@ -260,9 +253,9 @@ void QtWindow::Show(const Placement& placement) {
     if (placement.Child) {
         Embed(placement);
         if (child_)
-            form_.NativeResized(child_->ClientSize());
+            form_.NativeResized(Key(), child_->ClientSize());
         else
-            form_.NativeResized({widget_->width(), widget_->height()});
+            form_.NativeResized(Key(), {widget_->width(), widget_->height()});
         return;
     }
     ApplyStyle();
@@ -282,7 +275,7 @@ void QtWindow::Show(const Placement& placement) {
         widget_->show();
     }
     if (activateOnShow_) BringToFront();
-    form_.NativeResized({widget_->width(), widget_->height()});
+    form_.NativeResized(Key(), {widget_->width(), widget_->height()});
 }
 
 void QtWindow::Embed(const Placement& placement) {
@@ -301,8 +294,9 @@ void QtWindow::Embed(const Placement& placement) {
             loop_.Post([form] { form->Perform(WM_DESTROY); });
             return;
         }
-        child_ = std::make_unique<ChildWindow>(form_, loop_, placement.FollowsParent ? parent : 0,
-                                               window, Size{client.Width(), client.Height()});
+        child_ =
+            std::make_unique<ChildWindow>(form_, loop_, placement.FollowsParent ? parent : 0,
+                                          window, Size{client.Width(), client.Height()}, Key());
         x11::ShowChildWindow(window, true);
         return;
     }

@@ -24,7 +24,7 @@ class FormWidget final : public QWidget {
 public:
     // A direct widget puts the form's surface on its X window itself; otherwise
     // it paints through Qt, under any native controls the form has.
-    FormWidget(Form& form, MessageLoop& loop, bool direct);
+    FormWidget(Form& form, MessageLoop& loop, bool direct, BackendKey key);
     ~FormWidget() override;
 
     void Present(const std::vector<Rect>& dirty);
@@ -47,6 +47,7 @@ private:
     Form& form_;
     MessageLoop& loop_;
     bool direct_;
+    BackendKey key_;
     std::unique_ptr<x11::X11Presenter> presenter_;
 };
 

@@ -141,7 +141,7 @@ LRESULT FormWindow::OnMessage(unsigned msg, std::uintptr_t wp, std::intptr_t lp)
         return 0;
     }
     case WM_SIZE:
-        if (wp != SIZE_MINIMIZED) form_.NativeResized({LOWORD(lp), HIWORD(lp)});
+        if (wp != SIZE_MINIMIZED) form_.NativeResized(Key(), {LOWORD(lp), HIWORD(lp)});
         return 0;
     // The framework's messages are numbered as Windows numbers them.
     case WM_CHAR:
@@ -228,17 +228,14 @@ void FormWindow::CopySurface(DcHandle dc, const Rect& area, Point to) {
             BitBlt(dc, inside.Left + shift.X, inside.Top + shift.Y, inside.Width(), inside.Height(),
                    source, inside.Left, inside.Top, SRCCOPY);
     }
-    if (inside == area) return;
-    // Outside the surface (a window the platform made larger): the form's colour.
-    SaveDC(dc);
-    if (!inside.Empty())
-        ExcludeClipRect(dc, inside.Left + shift.X, inside.Top + shift.Y, inside.Right + shift.X,
-                        inside.Bottom + shift.Y);
-    const RECT all{to.X, to.Y, to.X + area.Width(), to.Y + area.Height()};
+    const std::vector<Rect> beyond = form_.BeyondSurface(Key(), area);
+    if (beyond.empty()) return;
     const HBRUSH brush = CreateSolidBrush(ToColorRef(form_.EraseColor()));
-    FillRect(dc, &all, brush);
+    for (const Rect& r : beyond) {
+        const RECT part{r.Left + shift.X, r.Top + shift.Y, r.Right + shift.X, r.Bottom + shift.Y};
+        FillRect(dc, &part, brush);
+    }
     DeleteObject(brush);
-    RestoreDC(dc, -1);
 }
 
 void FormWindow::Paint() {
@@ -303,7 +300,7 @@ void FormWindow::Show(const Placement& placement) {
     }
     RECT client{};
     GetClientRect(window_, &client);
-    form_.NativeResized({client.right, client.bottom});
+    form_.NativeResized(Key(), {client.right, client.bottom});
 }
 
 void FormWindow::Hide() {
