@@ -68,11 +68,11 @@ void PrintTo(const HostCase& c, std::ostream* out) {
 // mate-screensaver sees monitors through GTK, which counts a RandR monitor only by an output
 // of its own; Xvfb has a single output, so it cannot show mate-screensaver two monitors.
 const HostCase kHosts[] = {
-    {"XScreenSaver_OneMonitor", makeXScreenSaver, 1, &kXScreenSaverLog},
-    {"XScreenSaver_TwoMonitors", makeXScreenSaver, 2, &kXScreenSaverLog},
-    {"Xsecurelock_OneMonitor", makeXsecurelock, 1, &kXsecurelockLog},
-    {"Xsecurelock_TwoMonitors", makeXsecurelock, 2, &kXsecurelockLog},
-    {"MateScreensaver_OneMonitor", makeMateScreensaver, 1, &kMateLog},
+    {"XScreenSaver_OneMonitor", MakeXScreenSaver, 1, &kXScreenSaverLog},
+    {"XScreenSaver_TwoMonitors", MakeXScreenSaver, 2, &kXScreenSaverLog},
+    {"Xsecurelock_OneMonitor", MakeXsecurelock, 1, &kXsecurelockLog},
+    {"Xsecurelock_TwoMonitors", MakeXsecurelock, 2, &kXsecurelockLog},
+    {"MateScreensaver_OneMonitor", MakeMateScreensaver, 1, &kMateLog},
 };
 
 // A saver process and the window its host gave it.
@@ -82,14 +82,14 @@ struct RunningSaver {
     e2e::Rect area;
 };
 
-long millisecondsSince(std::chrono::steady_clock::time_point start) {
+long MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now() - start)
                                  .count());
 }
 
 // The lines of the log that the rule says a saver caused.
-std::vector<std::string> linesOfTheSaver(const std::string& log, const LogRule& rule) {
+std::vector<std::string> LinesOfTheSaver(const std::string& log, const LogRule& rule) {
     const std::regex saverLine(rule.saverLines);
     std::vector<std::string> found;
     std::istringstream in(log);
@@ -99,9 +99,9 @@ std::vector<std::string> linesOfTheSaver(const std::string& log, const LogRule& 
 }
 
 // The end of what the host logged, to go with a failed check.
-std::string logTail(const Host& host) {
+std::string LogTail(const Host& host) {
     std::vector<std::string> lines;
-    std::istringstream log(host.log());
+    std::istringstream log(host.Log());
     for (std::string line; std::getline(log, line);)
         lines.push_back(line);
     std::string tail;
@@ -122,42 +122,42 @@ protected:
     }
 
     // The saver processes now running anywhere under this test.
-    static std::vector<pid_t> savers() { return runningUnder(getpid(), kSaverProgram); }
+    static std::vector<pid_t> Savers() { return RunningUnder(getpid(), kSaverProgram); }
 
     // Waits for one saver per monitor and reads the window each was given.
-    std::vector<RunningSaver> waitForSavers(const Host& host, std::size_t count) {
-        e2e::waitFor([&] { return savers().size() >= count; }, 30s, 20ms);
+    std::vector<RunningSaver> WaitForSavers(const Host& host, std::size_t count) {
+        e2e::waitFor([&] { return Savers().size() >= count; }, 30s, 20ms);
         std::vector<RunningSaver> found;
-        for (const pid_t pid : savers()) {
+        for (const pid_t pid : Savers()) {
             RunningSaver saver{pid, 0, {}};
-            const auto id = environmentVariable(pid, "XSCREENSAVER_WINDOW");
-            if (id) saver.window = parseWindowId(*id).value_or(0);
+            const auto id = EnvironmentVariable(pid, "XSCREENSAVER_WINDOW");
+            if (id) saver.window = ParseWindowId(*id).value_or(0);
             if (saver.window != 0)
                 saver.area = display_->geometry(saver.window).value_or(e2e::Rect{});
-            report(host, saver, id.value_or("(not set)"));
+            Report(host, saver, id.value_or("(not set)"));
             found.push_back(saver);
         }
         return found;
     }
 
-    void report(const Host& host, const RunningSaver& saver, const std::string& id) {
+    void Report(const Host& host, const RunningSaver& saver, const std::string& id) {
         std::string argv;
-        for (const auto& word : commandLine(saver.pid))
+        for (const auto& word : CommandLine(saver.pid))
             argv += (argv.empty() ? "" : " ") + word;
-        std::cout << "saver " << ancestry(saver.pid, host.pid()) << "\n  argv: " << argv
+        std::cout << "saver " << Ancestry(saver.pid, host.Pid()) << "\n  argv: " << argv
                   << "\n  XSCREENSAVER_WINDOW=" << id << ", " << saver.area << "\n";
     }
 
     // Where on the monitor a window other than the host's (or one the saver made in it)
     // lies on top; nothing when the host's window shows everywhere. Points of a grid finer
     // than any dialog the saver might show.
-    std::optional<e2e::Point> coveredElsewhere(const RunningSaver& saver,
+    std::optional<e2e::Point> CoveredElsewhere(const RunningSaver& saver,
                                                const e2e::Rect& monitor) {
         for (int row = 0; row < 6; ++row)
             for (int column = 0; column < 8; ++column) {
                 const e2e::Point at{monitor.x + monitor.width * (2 * column + 1) / 16,
                                     monitor.y + monitor.height * (2 * row + 1) / 12};
-                if (!isWithin(*display_, windowAt(*display_, at), saver.window)) return at;
+                if (!IsWithin(*display_, WindowAt(*display_, at), saver.window)) return at;
             }
         return std::nullopt;
     }
@@ -165,50 +165,50 @@ protected:
     // The host's window is on top all over the monitor, and something else than black shows
     // in it: both at once, as a window of the saver's own above the host's could show the
     // picture while the host's window stays black.
-    void expectDrawsOn(const RunningSaver& saver, const e2e::Rect& monitor, const Host& host) {
+    void ExpectDrawsOn(const RunningSaver& saver, const e2e::Rect& monitor, const Host& host) {
         std::optional<e2e::Point> covered;
         bool black = true;
         e2e::waitFor(
             [&] {
-                covered = coveredElsewhere(saver, monitor);
+                covered = CoveredElsewhere(saver, monitor);
                 black =
-                    allBlack(display_->grab(monitor.x, monitor.y, monitor.width, monitor.height));
+                    AllBlack(display_->grab(monitor.x, monitor.y, monitor.width, monitor.height));
                 return !covered && !black;
             },
             15s, 50ms);
         EXPECT_FALSE(covered) << "on " << monitor << ", another window than the host's "
                               << saver.window << " lies on top at " << *covered << "\n"
-                              << logTail(host);
+                              << LogTail(host);
         EXPECT_FALSE(black) << "on " << monitor << ", the host's window stays black\n"
-                            << logTail(host);
+                            << LogTail(host);
     }
 
-    void expectChildrenOf(const Host& host, const std::vector<RunningSaver>& running) {
-        const auto table = processTable();
+    void ExpectChildrenOf(const Host& host, const std::vector<RunningSaver>& running) {
+        const auto table = ProcessTable();
         for (const auto& saver : running)
-            EXPECT_TRUE(descendsFrom(table, saver.pid, host.pid()))
+            EXPECT_TRUE(DescendsFrom(table, saver.pid, host.Pid()))
                 << "saver " << saver.pid << " is not the host's child";
     }
 
     // A saver that ended by itself and was started again would show as a new process.
-    void expectStillRunning(const Host& host, const std::vector<RunningSaver>& running) {
+    void ExpectStillRunning(const Host& host, const std::vector<RunningSaver>& running) {
         std::set<pid_t> before;
         for (const auto& saver : running)
             before.insert(saver.pid);
-        const auto now = savers();
+        const auto now = Savers();
         EXPECT_EQ(std::set<pid_t>(now.begin(), now.end()), before)
             << "the savers did not keep running\n"
-            << logTail(host);
+            << LogTail(host);
     }
 
-    void expectGoneSoonAfter(Host& host, const std::string& name) {
+    void ExpectGoneSoonAfter(Host& host, const std::string& name) {
         const auto told = std::chrono::steady_clock::now();
-        host.deactivate();
-        const bool gone = e2e::waitFor([] { return savers().empty(); }, 10s, 5ms);
-        const auto took = millisecondsSince(told);
+        host.Deactivate();
+        const bool gone = e2e::waitFor([] { return Savers().empty(); }, 10s, 5ms);
+        const auto took = MillisecondsSince(told);
         std::cout << name << ": savers gone " << took << " ms after the stop\n";
-        EXPECT_TRUE(gone) << "the savers are still running\n" << logTail(host);
-        EXPECT_LE(took, 1000) << logTail(host);
+        EXPECT_TRUE(gone) << "the savers are still running\n" << LogTail(host);
+        EXPECT_LE(took, 1000) << LogTail(host);
     }
 
     Reaper reaper_; // first, so that it goes last
@@ -221,39 +221,39 @@ TEST_P(HostTest, RunsTheSaverInItsWindowsUntilToldToStop) {
     const auto started = std::chrono::steady_clock::now();
     xvfb_ = std::make_unique<e2e::Xvfb>(kMonitorWidth * param.monitors, kMonitorHeight);
     display_ = std::make_unique<e2e::Display>(xvfb_->display());
-    const auto monitors = makeMonitors(*xvfb_, param.monitors);
+    const auto monitors = MakeMonitors(*xvfb_, param.monitors);
     UserSession session(*xvfb_);
     // Where Qt makes a runtime folder when a host passes no XDG_RUNTIME_DIR.
-    const std::string runtimeFallback = "/tmp/runtime-" + session.userName();
+    const std::string runtimeFallback = "/tmp/runtime-" + session.UserName();
     const bool hadRuntimeFallback = fs::exists(runtimeFallback);
     auto host = param.make({session, *display_, kSaver});
-    host->activate();
+    host->Activate();
 
-    const auto running = waitForSavers(*host, monitors.size());
-    ASSERT_EQ(running.size(), monitors.size()) << "one saver a monitor\n" << logTail(*host);
-    expectChildrenOf(*host, running);
+    const auto running = WaitForSavers(*host, monitors.size());
+    ASSERT_EQ(running.size(), monitors.size()) << "one saver a monitor\n" << LogTail(*host);
+    ExpectChildrenOf(*host, running);
     for (const auto& monitor : monitors) {
         const auto it = std::find_if(running.begin(), running.end(),
                                      [&](const RunningSaver& s) { return s.area == monitor; });
         ASSERT_NE(it, running.end()) << "no saver has a window covering " << monitor << "\n"
-                                     << logTail(*host);
-        expectDrawsOn(*it, monitor, *host);
+                                     << LogTail(*host);
+        ExpectDrawsOn(*it, monitor, *host);
     }
     display_->saveScreenshot(fs::path(BM_HOSTS_SCREENS) / (std::string(param.name) + ".png"));
-    expectStillRunning(*host, running);
+    ExpectStillRunning(*host, running);
 
-    expectGoneSoonAfter(*host, param.name);
-    host->stop();
-    const std::string log = host->log();
+    ExpectGoneSoonAfter(*host, param.name);
+    host->Stop();
+    const std::string log = host->Log();
     std::cout << param.name << ": what " << param.log->host << " logged:\n" << log;
-    EXPECT_EQ(linesOfTheSaver(log, *param.log), std::vector<std::string>{})
+    EXPECT_EQ(LinesOfTheSaver(log, *param.log), std::vector<std::string>{})
         << "lines of " << param.log->host << "'s log that the saver caused";
     EXPECT_TRUE(hadRuntimeFallback || !fs::exists(runtimeFallback))
         << runtimeFallback << " left behind";
     // The bus of the host's session may take a moment to end after the session's leader.
-    e2e::waitFor([&] { return reaper_.running(xvfb_->pid()).empty(); }, 5s, 10ms);
-    EXPECT_EQ(describe(reaper_.running(xvfb_->pid())), "") << "left running after the host";
-    std::cout << param.name << ": " << millisecondsSince(started) << " ms in all\n";
+    e2e::waitFor([&] { return reaper_.Running(xvfb_->pid()).empty(); }, 5s, 10ms);
+    EXPECT_EQ(Describe(reaper_.Running(xvfb_->pid())), "") << "left running after the host";
+    std::cout << param.name << ": " << MillisecondsSince(started) << " ms in all\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, HostTest, ::testing::ValuesIn(kHosts),

@@ -22,12 +22,12 @@ namespace {
 
 using namespace std::chrono_literals;
 using bm_hosts::CommandResult;
-using bm_hosts::runCommand;
+using bm_hosts::RunCommand;
 namespace fs = std::filesystem;
 
 const e2e::Environment kNoQuestions = {{"DEBIAN_FRONTEND", "noninteractive"}};
 
-std::vector<fs::path> builtPackages() {
+std::vector<fs::path> BuiltPackages() {
     std::vector<fs::path> debs;
     std::error_code ec;
     for (const auto& item : fs::directory_iterator(BM_HOSTS_PACKAGES, ec))
@@ -36,27 +36,27 @@ std::vector<fs::path> builtPackages() {
     return debs;
 }
 
-std::string field(const fs::path& deb, const std::string& name) {
-    auto text = runCommand("dpkg-deb", {"--field", deb.string(), name}).out;
+std::string Field(const fs::path& deb, const std::string& name) {
+    auto text = RunCommand("dpkg-deb", {"--field", deb.string(), name}).out;
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
     return text;
 }
 
-std::vector<std::string> packageNames() {
+std::vector<std::string> PackageNames() {
     std::vector<std::string> names;
-    for (const auto& deb : builtPackages())
-        names.push_back(field(deb, "Package"));
+    for (const auto& deb : BuiltPackages())
+        names.push_back(Field(deb, "Package"));
     return names;
 }
 
 // Other people's package installs on this machine hold dpkg's lock for a while; wait for
 // them rather than fail.
-CommandResult dpkg(const std::vector<std::string>& args) {
+CommandResult Dpkg(const std::vector<std::string>& args) {
     CommandResult result;
     e2e::waitFor(
         [&] {
-            result = runCommand("dpkg", args, kNoQuestions, 5min);
+            result = RunCommand("dpkg", args, kNoQuestions, 5min);
             return !(result.status == e2e::ExitStatus::exitCode(2) &&
                      result.err.find("lock") != std::string::npos);
         },
@@ -65,84 +65,84 @@ CommandResult dpkg(const std::vector<std::string>& args) {
 }
 
 // dpkg's state of a package; empty when dpkg no longer knows it at all.
-std::string status(const std::string& package) {
-    return runCommand("dpkg-query", {"--show", "--showformat=${db:Status-Status}", package}).out;
+std::string Status(const std::string& package) {
+    return RunCommand("dpkg-query", {"--show", "--showformat=${db:Status-Status}", package}).out;
 }
 
-std::string readFile(const fs::path& path) {
+std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-bool ownedByAnotherPackage(const fs::path& path) {
-    return runCommand("dpkg-query", {"--search", path.string()}).succeeded();
+bool OwnedByAnotherPackage(const fs::path& path) {
+    return RunCommand("dpkg-query", {"--search", path.string()}).Succeeded();
 }
 
 class Package : public ::testing::Test {
 protected:
     void SetUp() override {
         if (geteuid() != 0) GTEST_SKIP() << "installing a package with dpkg needs root";
-        ASSERT_FALSE(builtPackages().empty())
+        ASSERT_FALSE(BuiltPackages().empty())
             << "no package in " << BM_HOSTS_PACKAGES << ": the test package.build makes them";
     }
 };
 
 TEST_F(Package, InstallsWithTheLibrariesItNeeds) {
-    const auto debs = builtPackages();
+    const auto debs = BuiltPackages();
     const auto program = std::find_if(debs.begin(), debs.end(), [](const fs::path& deb) {
-        return field(deb, "Package") == "brindlemoor";
+        return Field(deb, "Package") == "brindlemoor";
     });
     ASSERT_NE(program, debs.end());
     // Computed from the program's libraries, not written by hand.
-    const std::string depends = field(*program, "Depends");
+    const std::string depends = Field(*program, "Depends");
     for (const char* library : {"libc6", "libqt6widgets6"})
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
 
     std::vector<std::string> args = {"--install"};
     for (const auto& deb : debs)
         args.push_back(deb.string());
-    const auto installed = dpkg(args);
-    ASSERT_TRUE(installed.succeeded()) << installed.describe();
-    for (const auto& name : packageNames())
-        EXPECT_EQ(status(name), "installed") << name;
+    const auto installed = Dpkg(args);
+    ASSERT_TRUE(installed.Succeeded()) << installed.Describe();
+    for (const auto& name : PackageNames())
+        EXPECT_EQ(Status(name), "installed") << name;
 }
 
 // The files that make the program known name it with /s, which alone means "saver", and
 // name the program the package installed.
 TEST_F(Package, TellsEveryHostToRunTheProgramWithSlashS) {
-    ASSERT_EQ(status("brindlemoor"), "installed");
+    ASSERT_EQ(Status("brindlemoor"), "installed");
     EXPECT_EQ(fs::canonical("/usr/libexec/xscreensaver/brindlemoor"), "/usr/bin/brindlemoor");
 
-    const std::string entry = readFile("/usr/share/applications/screensavers/brindlemoor.desktop");
+    const std::string entry = ReadFile("/usr/share/applications/screensavers/brindlemoor.desktop");
     EXPECT_NE(entry.find("\nExec=brindlemoor /s\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nCategories=Screensaver;\n"), std::string::npos) << entry;
 
-    const std::string xml = readFile("/usr/share/xscreensaver/config/brindlemoor.xml");
+    const std::string xml = ReadFile("/usr/share/xscreensaver/config/brindlemoor.xml");
     EXPECT_NE(xml.find("<screensaver name=\"brindlemoor\""), std::string::npos) << xml;
     EXPECT_NE(xml.find("<command arg=\"/s\"/>"), std::string::npos) << xml;
 
-    const std::string wrapper = readFile("/usr/libexec/xsecurelock/saver_brindlemoor");
+    const std::string wrapper = ReadFile("/usr/libexec/xsecurelock/saver_brindlemoor");
     EXPECT_NE(wrapper.find("\nexec \"/usr/bin/brindlemoor\" /s\n"), std::string::npos) << wrapper;
 
     for (const char* desktop : {"/usr/share/applications/brindlemoor.desktop",
                                 "/usr/share/applications/screensavers/brindlemoor.desktop"}) {
-        const auto checked = runCommand("desktop-file-validate", {desktop});
-        EXPECT_TRUE(checked.succeeded() && checked.out.find("error") == std::string::npos)
-            << checked.describe();
+        const auto checked = RunCommand("desktop-file-validate", {desktop});
+        EXPECT_TRUE(checked.Succeeded() && checked.out.find("error") == std::string::npos)
+            << checked.Describe();
     }
     const auto manual =
-        runCommand("man", {"--warnings", "-l", "/usr/share/man/man1/brindlemoor.1.gz"},
+        RunCommand("man", {"--warnings", "-l", "/usr/share/man/man1/brindlemoor.1.gz"},
                    {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}});
-    EXPECT_TRUE(manual.succeeded() && manual.err.empty()) << manual.describe();
+    EXPECT_TRUE(manual.Succeeded() && manual.err.empty()) << manual.Describe();
 }
 
 TEST_F(Package, RemovesWithoutATrace) {
     std::vector<fs::path> files;
     std::set<fs::path> folders;
-    const auto names = packageNames();
+    const auto names = PackageNames();
     for (const auto& name : names) {
-        const auto listed = runCommand("dpkg-query", {"--listfiles", name});
-        ASSERT_TRUE(listed.succeeded()) << listed.describe();
+        const auto listed = RunCommand("dpkg-query", {"--listfiles", name});
+        ASSERT_TRUE(listed.Succeeded()) << listed.Describe();
         std::istringstream lines(listed.out);
         for (std::string line; std::getline(lines, line);) {
             if (line.empty() || line == "/.") continue;
@@ -154,12 +154,12 @@ TEST_F(Package, RemovesWithoutATrace) {
     }
     std::vector<std::string> args = {"--remove"};
     args.insert(args.end(), names.begin(), names.end());
-    const auto removed = dpkg(args);
-    ASSERT_TRUE(removed.succeeded()) << removed.describe();
+    const auto removed = Dpkg(args);
+    ASSERT_TRUE(removed.Succeeded()) << removed.Describe();
 
     // Removed with nothing kept, not even as "config-files".
     for (const auto& name : names)
-        EXPECT_TRUE(status(name).empty() || status(name) == "not-installed") << status(name);
+        EXPECT_TRUE(Status(name).empty() || Status(name) == "not-installed") << Status(name);
     for (const auto& file : files) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file << " is left";
         // Nor anything the program made beside its files, such as its settings file.
@@ -169,7 +169,7 @@ TEST_F(Package, RemovesWithoutATrace) {
                 << item.path() << " is left beside " << file;
     }
     for (const auto& folder : folders)
-        EXPECT_TRUE(!fs::exists(folder) || ownedByAnotherPackage(folder) || !fs::is_empty(folder))
+        EXPECT_TRUE(!fs::exists(folder) || OwnedByAnotherPackage(folder) || !fs::is_empty(folder))
             << folder << " is left empty";
 }
 

@@ -27,8 +27,8 @@ void Save(const fs::path& path, const fw::Surface& s) {
     bm::png::Image image(s.Width(), s.Height());
     for (std::int32_t y = 0; y < s.Height(); ++y)
         for (std::int32_t x = 0; x < s.Width(); ++x)
-            image.at(x, y) = s.Pixel(x, y);
-    const auto bytes = bm::png::encodePng(image);
+            image.At(x, y) = s.Pixel(x, y);
+    const auto bytes = bm::png::EncodePng(image);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));

@@ -2,8 +2,9 @@
 
 namespace fw {
 
-Component::Component(Application& app, Component* owner, std::string name)
-    : app_(app), owner_(owner), name_(std::move(name)) {}
+// The owner is who made this component (Make) and frees it; nothing asks for it afterwards.
+Component::Component(Application& app, Component* /*owner*/, std::string name)
+    : app_(app), name_(std::move(name)) {}
 
 Component::~Component() {
     while (!owned_.empty())

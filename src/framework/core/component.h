@@ -18,7 +18,6 @@ public:
     Component& operator=(const Component&) = delete;
 
     Application& App() const { return app_; }
-    Component* Owner() const { return owner_; }
     const std::string& Name() const { return name_; }
 
     // Creates a component owned by this one.
@@ -31,7 +30,6 @@ public:
 
 private:
     Application& app_;
-    Component* owner_;
     std::string name_;
     std::vector<std::unique_ptr<Component>> owned_;
 };

@@ -85,7 +85,7 @@ int longestWhiteRun(const std::vector<std::uint32_t>& pixels, int width, int hei
 
 void savePng(const std::filesystem::path& path, int width, int height,
              const std::vector<std::uint32_t>& pixels) {
-    bm::png::writeFile(path, bm::png::encodePng(bm::png::Image(width, height, pixels)));
+    bm::png::WriteFile(path, bm::png::EncodePng(bm::png::Image(width, height, pixels)));
 }
 
 namespace detail {

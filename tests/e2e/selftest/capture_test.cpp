@@ -34,8 +34,8 @@ TEST_F(Capture, SavesTheWholeScreenAsAPng) {
     const auto file = readBytes(out);
     const bm::png::Image image = decodeWithQt(file);
     EXPECT_EQ(image, screen());
-    EXPECT_EQ(image.at(40, 60), 0x808080u);
-    EXPECT_EQ(image.at(239, 159), 0x808080u);
+    EXPECT_EQ(image.At(40, 60), 0x808080u);
+    EXPECT_EQ(image.At(239, 159), 0x808080u);
     EXPECT_FALSE(decodePng(file).animated);
 }
 
@@ -59,13 +59,13 @@ TEST_F(Capture, CapturesOneWindowAndScalesDown) {
     const std::string small = dir / "small.png";
     p = capture({"--out", small, "--scale-down", "4"});
     ASSERT_EQ(p->waitExit(30s), ExitStatus::exitCode(0)) << p->readStderr();
-    EXPECT_EQ(decodeWithQt(readBytes(small)), bm::png::scaleDown(screen(), 4));
+    EXPECT_EQ(decodeWithQt(readBytes(small)), bm::png::ScaleDown(screen(), 4));
 }
 
 TEST_F(Capture, WritesAnAnimationWhoseFramesShowTheScreenChanging) {
     HostWin host = startHostWin(xvfb(), 200, 100, 40, 60);
     ASSERT_TRUE(display().waitForWindowOf(host.process->pid(), 10s));
-    const bm::png::Image before = bm::png::scaleDown(screen(), 2);
+    const bm::png::Image before = bm::png::ScaleDown(screen(), 2);
 
     const std::string out = dir / "anim.png";
     constexpr int kFrames = 60;
@@ -79,7 +79,7 @@ TEST_F(Capture, WritesAnAnimationWhoseFramesShowTheScreenChanging) {
     ASSERT_TRUE(host.process->writeStdin("destroy\n"));
     ASSERT_TRUE(host.process->waitForLine("destroyed", 10s));
     EXPECT_TRUE(p->running()) << "the capture ended before the screen changed";
-    const bm::png::Image after = bm::png::scaleDown(screen(), 2);
+    const bm::png::Image after = bm::png::ScaleDown(screen(), 2);
     ASSERT_NE(before, after);
     ASSERT_EQ(p->waitExit(60s), ExitStatus::exitCode(0)) << p->readStderr();
 

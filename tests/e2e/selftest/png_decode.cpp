@@ -108,7 +108,7 @@ bm::png::Image decodeScanlines(const std::vector<std::uint8_t>& zdata, int width
         }
         for (int x = 0; x < width; ++x) {
             const std::uint8_t* px = &row[static_cast<std::size_t>(x) * 3];
-            image.at(x, y) = std::uint32_t{px[0]} << 16 | std::uint32_t{px[1]} << 8 | px[2];
+            image.At(x, y) = std::uint32_t{px[0]} << 16 | std::uint32_t{px[1]} << 8 | px[2];
         }
         prior.swap(row);
     }
@@ -150,7 +150,7 @@ DecodedPng decodePng(const std::vector<std::uint8_t>& file) {
                  std::to_string(f.disposeOp) + " / blend op " + std::to_string(f.blendOp));
         for (int y = 0; y < f.region.height; ++y)
             for (int x = 0; x < f.region.width; ++x)
-                canvas.at(f.region.x + x, f.region.y + y) = part.at(x, y);
+                canvas.At(f.region.x + x, f.region.y + y) = part.At(x, y);
         f.canvas = canvas;
         png.frames.push_back(std::move(f));
         pending.reset();
@@ -234,7 +234,7 @@ bm::png::Image decodeWithQt(const std::vector<std::uint8_t>& file) {
     for (int y = 0; y < rgb.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         for (int x = 0; x < rgb.width(); ++x)
-            out.at(x, y) = line[x] & 0xffffff;
+            out.At(x, y) = line[x] & 0xffffff;
     }
     return out;
 }

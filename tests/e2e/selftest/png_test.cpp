@@ -25,7 +25,7 @@ Image testPicture(int w, int h, unsigned seed) {
                 p = rng() & 0xffffff;
             else
                 p = (x / 3 + y) % 2 ? 0xffffff : 0x000000;
-            img.at(x, y) = p;
+            img.At(x, y) = p;
         }
     }
     return img;
@@ -33,7 +33,7 @@ Image testPicture(int w, int h, unsigned seed) {
 
 TEST(Png, RoundTripsThroughQtAndAnIndependentReader) {
     const Image picture = testPicture(97, 61, 1);
-    const auto file = bm::png::encodePng(picture);
+    const auto file = bm::png::EncodePng(picture);
     EXPECT_EQ(decodeWithQt(file), picture);
     const DecodedPng decoded = decodePng(file);
     EXPECT_FALSE(decoded.animated);
@@ -45,7 +45,7 @@ TEST(Png, RoundTripsThroughQtAndAnIndependentReader) {
 TEST(Png, RoundTripsTinyAndThinImages) {
     for (const auto& [w, h] : {std::pair{1, 1}, {1, 9}, {9, 1}, {2, 2}, {3, 300}}) {
         const Image picture = testPicture(w, h, static_cast<unsigned>(w * 31 + h));
-        const auto file = bm::png::encodePng(picture);
+        const auto file = bm::png::EncodePng(picture);
         EXPECT_EQ(decodeWithQt(file), picture) << w << "x" << h;
         EXPECT_EQ(decodePng(file).image, picture) << w << "x" << h;
     }
@@ -53,8 +53,8 @@ TEST(Png, RoundTripsTinyAndThinImages) {
 
 TEST(Png, IsDeterministicAndCarriesOnlyTheNeededChunks) {
     const Image picture = testPicture(40, 40, 7);
-    const auto a = bm::png::encodePng(picture);
-    const auto b = bm::png::encodePng(picture);
+    const auto a = bm::png::EncodePng(picture);
+    const auto b = bm::png::EncodePng(picture);
     EXPECT_EQ(a, b);
     std::vector<std::string> types;
     for (const Chunk& c : parseChunks(a))
@@ -65,7 +65,7 @@ TEST(Png, IsDeterministicAndCarriesOnlyTheNeededChunks) {
 TEST(Png, CompressesFlatScreens) {
     // A 640x480 screen of one colour is 900 kB raw; deflate at level 9 with good filters
     // brings it to a tiny fraction of that.
-    const auto file = bm::png::encodePng(Image(640, 480, 0x808080));
+    const auto file = bm::png::EncodePng(Image(640, 480, 0x808080));
     EXPECT_LT(file.size(), 4000u);
     EXPECT_EQ(decodeWithQt(file), Image(640, 480, 0x808080));
 }
@@ -73,14 +73,14 @@ TEST(Png, CompressesFlatScreens) {
 TEST(Png, RejectsImagesWhosePixelsDoNotMatchTheirSize) {
     Image bad(4, 4);
     bad.pixels.pop_back();
-    EXPECT_THROW(bm::png::encodePng(bad), std::invalid_argument);
-    EXPECT_THROW(bm::png::encodePng(Image()), std::invalid_argument);
+    EXPECT_THROW(bm::png::EncodePng(bad), std::invalid_argument);
+    EXPECT_THROW(bm::png::EncodePng(Image()), std::invalid_argument);
     EXPECT_THROW(Image(2, 2, std::vector<std::uint32_t>(3)), std::invalid_argument);
 }
 
 TEST(Png, WriteFileReportsThePathWhenItCannotWrite) {
     try {
-        bm::png::writeFile("/nonexistent-dir/x.png", {1, 2, 3});
+        bm::png::WriteFile("/nonexistent-dir/x.png", {1, 2, 3});
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent-dir/x.png"), std::string::npos)
@@ -91,35 +91,35 @@ TEST(Png, WriteFileReportsThePathWhenItCannotWrite) {
 TEST(ChangedRect, IsEmptyForEqualImagesAndBoundsEveryDifference) {
     Image a = testPicture(50, 40, 3);
     Image b = a;
-    EXPECT_EQ(bm::png::changedRect(a, b), std::nullopt);
-    b.at(10, 20) ^= 1;
-    EXPECT_EQ(bm::png::changedRect(a, b), (Rect{10, 20, 1, 1}));
-    b.at(3, 35) ^= 0x10000;
-    b.at(49, 21) ^= 0x100;
-    EXPECT_EQ(bm::png::changedRect(a, b), (Rect{3, 20, 47, 16}));
-    b.at(0, 0) ^= 1;
-    b.at(49, 39) ^= 1;
-    EXPECT_EQ(bm::png::changedRect(a, b), (Rect{0, 0, 50, 40}));
-    EXPECT_THROW(bm::png::changedRect(a, Image(50, 41)), std::invalid_argument);
+    EXPECT_EQ(bm::png::ChangedRect(a, b), std::nullopt);
+    b.At(10, 20) ^= 1;
+    EXPECT_EQ(bm::png::ChangedRect(a, b), (Rect{10, 20, 1, 1}));
+    b.At(3, 35) ^= 0x10000;
+    b.At(49, 21) ^= 0x100;
+    EXPECT_EQ(bm::png::ChangedRect(a, b), (Rect{3, 20, 47, 16}));
+    b.At(0, 0) ^= 1;
+    b.At(49, 39) ^= 1;
+    EXPECT_EQ(bm::png::ChangedRect(a, b), (Rect{0, 0, 50, 40}));
+    EXPECT_THROW(bm::png::ChangedRect(a, Image(50, 41)), std::invalid_argument);
 }
 
 TEST(ScaleDown, AveragesBoxesPerChannelWithRounding) {
     Image img(4, 2);
     // Left box: red 0,0,0,255 -> 63.75 -> 64; green 10,20,30,41 -> 25.25 -> 25.
-    img.at(0, 0) = 0x000a00;
-    img.at(1, 0) = 0x001400;
-    img.at(0, 1) = 0x001e00;
-    img.at(1, 1) = 0xff2900;
+    img.At(0, 0) = 0x000a00;
+    img.At(1, 0) = 0x001400;
+    img.At(0, 1) = 0x001e00;
+    img.At(1, 1) = 0xff2900;
     // Right box: blue 1,2,2,2 -> 1.75 -> 2; red all 200.
-    img.at(2, 0) = 0xc80001;
-    img.at(3, 0) = 0xc80002;
-    img.at(2, 1) = 0xc80002;
-    img.at(3, 1) = 0xc80002;
-    const Image out = bm::png::scaleDown(img, 2);
+    img.At(2, 0) = 0xc80001;
+    img.At(3, 0) = 0xc80002;
+    img.At(2, 1) = 0xc80002;
+    img.At(3, 1) = 0xc80002;
+    const Image out = bm::png::ScaleDown(img, 2);
     ASSERT_EQ(out.width, 2);
     ASSERT_EQ(out.height, 1);
-    EXPECT_EQ(out.at(0, 0), 0x401900u);
-    EXPECT_EQ(out.at(1, 0), 0xc80002u);
+    EXPECT_EQ(out.At(0, 0), 0x401900u);
+    EXPECT_EQ(out.At(1, 0), 0xc80002u);
 }
 
 TEST(ScaleDown, KeepsPartialBoxesAtTheEdges) {
@@ -127,16 +127,16 @@ TEST(ScaleDown, KeepsPartialBoxesAtTheEdges) {
     // The right-hand boxes hold only column 4.
     const std::uint32_t lastColumn[] = {0x202020, 0x404040, 0xffffff};
     for (int y = 0; y < 3; ++y)
-        img.at(4, y) = lastColumn[y];
-    const Image out = bm::png::scaleDown(img, 2);
+        img.At(4, y) = lastColumn[y];
+    const Image out = bm::png::ScaleDown(img, 2);
     ASSERT_EQ(out.width, 3);
     ASSERT_EQ(out.height, 2);
-    EXPECT_EQ(out.at(0, 0), 0x101010u);
-    EXPECT_EQ(out.at(2, 0), 0x303030u); // mean of 0x20 and 0x40
-    EXPECT_EQ(out.at(2, 1), 0xffffffu); // only (4, 2)
-    EXPECT_EQ(bm::png::scaleDown(img, 1), img);
-    EXPECT_EQ(bm::png::scaleDown(img, 10), Image(1, 1, bm::png::scaleDown(img, 5).at(0, 0)));
-    EXPECT_THROW(bm::png::scaleDown(img, 0), std::invalid_argument);
+    EXPECT_EQ(out.At(0, 0), 0x101010u);
+    EXPECT_EQ(out.At(2, 0), 0x303030u); // mean of 0x20 and 0x40
+    EXPECT_EQ(out.At(2, 1), 0xffffffu); // only (4, 2)
+    EXPECT_EQ(bm::png::ScaleDown(img, 1), img);
+    EXPECT_EQ(bm::png::ScaleDown(img, 10), Image(1, 1, bm::png::ScaleDown(img, 5).At(0, 0)));
+    EXPECT_THROW(bm::png::ScaleDown(img, 0), std::invalid_argument);
 }
 
 // Three frames: a picture, a small change, no change, a change in two far corners.
@@ -145,11 +145,11 @@ std::vector<Image> animation() {
     frames.push_back(frames.back());
     for (int y = 10; y < 14; ++y)
         for (int x = 20; x < 27; ++x)
-            frames.back().at(x, y) = 0xff0000;
+            frames.back().At(x, y) = 0xff0000;
     frames.push_back(frames.back());
     frames.push_back(frames.back());
-    frames.back().at(1, 2) = 0x00ff00;
-    frames.back().at(60, 45) = 0x0000ff;
+    frames.back().At(1, 2) = 0x00ff00;
+    frames.back().At(60, 45) = 0x0000ff;
     return frames;
 }
 
@@ -157,9 +157,9 @@ TEST(Apng, ChunksFollowTheRulesAndFramesCompositeBack) {
     const std::vector<Image> frames = animation();
     bm::png::ApngEncoder encoder(64, 48);
     for (std::size_t i = 0; i < frames.size(); ++i)
-        encoder.addFrame(frames[i], static_cast<unsigned>(100 + i));
-    EXPECT_EQ(encoder.frameCount(), frames.size());
-    const auto file = encoder.finish();
+        encoder.AddFrame(frames[i], static_cast<unsigned>(100 + i));
+    EXPECT_EQ(encoder.FrameCount(), frames.size());
+    const auto file = encoder.Finish();
 
     const DecodedPng png = decodePng(file); // checks CRCs, order, sequence numbers, count
     ASSERT_TRUE(png.animated);
@@ -194,8 +194,8 @@ TEST(Apng, SequenceNumbersRunFromZeroWithoutGapsAcrossSplitData) {
             p = rng() & 0xffffff;
     bm::png::ApngEncoder encoder(400, 400, 3);
     for (const Image& f : frames)
-        encoder.addFrame(f, 50);
-    const auto file = encoder.finish();
+        encoder.AddFrame(f, 50);
+    const auto file = encoder.Finish();
 
     std::vector<std::uint32_t> sequence;
     int fdat = 0, idat = 0;
@@ -219,24 +219,24 @@ TEST(Apng, IsDeterministic) {
     const std::vector<Image> frames = animation();
     bm::png::ApngEncoder a(64, 48), b(64, 48);
     for (const Image& f : frames) {
-        a.addFrame(f, 40);
-        b.addFrame(f, 40);
+        a.AddFrame(f, 40);
+        b.AddFrame(f, 40);
     }
-    EXPECT_EQ(a.finish(), b.finish());
+    EXPECT_EQ(a.Finish(), b.Finish());
 }
 
 TEST(Apng, RejectsFramesOfAnotherSizeAndEmptyAnimations) {
     bm::png::ApngEncoder encoder(8, 8);
-    EXPECT_THROW(encoder.finish(), std::logic_error);
-    EXPECT_THROW(encoder.addFrame(Image(8, 9), 10), std::invalid_argument);
-    encoder.addFrame(Image(8, 8), 10);
-    EXPECT_NO_THROW(encoder.finish());
+    EXPECT_THROW(encoder.Finish(), std::logic_error);
+    EXPECT_THROW(encoder.AddFrame(Image(8, 9), 10), std::invalid_argument);
+    encoder.AddFrame(Image(8, 8), 10);
+    EXPECT_NO_THROW(encoder.Finish());
 }
 
 TEST(Apng, ClampsLongDelays) {
     bm::png::ApngEncoder encoder(2, 2);
-    encoder.addFrame(Image(2, 2), 100000);
-    const DecodedPng png = decodePng(encoder.finish());
+    encoder.AddFrame(Image(2, 2), 100000);
+    const DecodedPng png = decodePng(encoder.Finish());
     ASSERT_EQ(png.frames.size(), 1u);
     EXPECT_EQ(png.frames[0].delayNum, 65535u);
 }

@@ -4,7 +4,7 @@
 
 namespace bm_hosts {
 
-std::string CommandResult::describe() const {
+std::string CommandResult::Describe() const {
     std::ostringstream text;
     text << command << ": " << (status ? status->describe() : "did not end in time");
     if (!out.empty()) text << "\n" << out;
@@ -12,7 +12,7 @@ std::string CommandResult::describe() const {
     return text.str();
 }
 
-CommandResult runCommand(const std::string& program, const std::vector<std::string>& args,
+CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args,
                          const e2e::Environment& env, std::chrono::milliseconds timeout) {
     CommandResult result;
     result.command = program;

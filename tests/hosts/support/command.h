@@ -16,14 +16,14 @@ struct CommandResult {
     std::string out;
     std::string err;
 
-    bool succeeded() const { return status == e2e::ExitStatus::exitCode(0); }
+    bool Succeeded() const { return status == e2e::ExitStatus::exitCode(0); }
     // "xrandr --listmonitors: exit code 1\n<its stderr>"
-    std::string describe() const;
+    std::string Describe() const;
 };
 
 // Runs `program` with `args` and this process's environment changed by `env`; a command
 // still running after `timeout` is killed.
-CommandResult runCommand(const std::string& program, const std::vector<std::string>& args,
+CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args,
                          const e2e::Environment& env = {},
                          std::chrono::milliseconds timeout = std::chrono::seconds{60});
 

@@ -11,23 +11,38 @@ namespace bm_hosts {
 
 using namespace std::chrono_literals;
 
-pid_t waitForProcess(pid_t ancestor, const std::string& exe, const std::string& log) {
+e2e::Process& Host::StartInSession(const std::vector<std::string>& command,
+                                   const e2e::Environment& extra) {
+    std::vector<std::string> args{"--"};
+    args.insert(args.end(), command.begin(), command.end());
+    session_ = setup_.session.Start("dbus-run-session", args, extra);
+    return *session_;
+}
+
+void Host::WaitForHost() {
     pid_t found = 0;
     e2e::waitFor(
         [&] {
-            const auto pids = runningUnder(ancestor, exe);
+            const auto pids = RunningUnder(session_->pid(), exe_);
             if (!pids.empty()) found = pids.front();
             return found != 0;
         },
         20s, 20ms);
-    if (found == 0) throw std::runtime_error(exe + " did not start:\n" + log);
-    return found;
+    if (found == 0) throw std::runtime_error(exe_ + " did not start:\n" + Log());
+    pid_ = found;
 }
 
-void stopSession(e2e::Process& session, const std::string& hostExe) {
-    for (const pid_t host : runningUnder(session.pid(), hostExe))
+// SIGTERM to the host's program, after which dbus-run-session ends its bus and itself
+// (SIGTERM to dbus-run-session would leave both the host and the bus running).
+void Host::Stop() {
+    if (!session_) return;
+    for (const pid_t host : RunningUnder(session_->pid(), exe_))
         kill(host, SIGTERM);
-    if (!session.waitExit(10s)) session.terminate(2s);
+    if (!session_->waitExit(10s)) session_->terminate(2s);
+}
+
+std::string Host::Log() const {
+    return session_ ? session_->readStderr() : "";
 }
 
 } // namespace bm_hosts

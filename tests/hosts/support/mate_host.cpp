@@ -17,7 +17,7 @@ constexpr const char* kDaemon = "/usr/bin/mate-screensaver";
 // GLib's keyfile backend keeps the settings in the session's home: no dconf database of the
 // machine's is read or written. The theme is the .desktop file's id,
 // "screensavers-<name>" for applications/screensavers/<name>.desktop.
-std::string settingsFor(const std::string& saver) {
+std::string SettingsFor(const std::string& saver) {
     return "[org/mate/screensaver]\n"
            "mode='single'\n"
            "themes=['screensavers-" +
@@ -29,52 +29,40 @@ std::string settingsFor(const std::string& saver) {
 
 class MateScreensaver : public Host {
 public:
-    explicit MateScreensaver(const HostSetup& setup) : setup_(setup) {}
-    ~MateScreensaver() override { stop(); }
+    explicit MateScreensaver(const HostSetup& setup) : Host(setup, kDaemon) {}
 
-    void activate() override {
-        setup_.session.writeFile(".config/glib-2.0/settings/keyfile", settingsFor(setup_.saver));
+    void Activate() override {
+        Setup().session.WriteFile(".config/glib-2.0/settings/keyfile", SettingsFor(Setup().saver));
         // The shell tells the bus's address, for the commands, and becomes the host.
-        session_ = setup_.session.start(
-            "dbus-run-session",
-            {"--", "sh", "-c",
+        e2e::Process& session = StartInSession(
+            {"sh", "-c",
              "echo \"$DBUS_SESSION_BUS_ADDRESS\"; exec mate-screensaver --no-daemon --debug"},
             // Theme entries are shown only in the desktops they name.
             {{"GSETTINGS_BACKEND", "keyfile"}, {"XDG_CURRENT_DESKTOP", "MATE"}});
-        const auto address = session_->waitForLine("unix:", 20s, true);
-        if (!address) throw std::runtime_error("no session bus:\n" + log());
+        const auto address = session.waitForLine("unix:", 20s, true);
+        if (!address) throw std::runtime_error("no session bus:\n" + Log());
         bus_ = {{"DBUS_SESSION_BUS_ADDRESS", *address}};
-        pid_ = waitForProcess(session_->pid(), kDaemon, log());
+        WaitForHost();
         // A command sent before the host owns its name would have the bus start another.
-        command({"gdbus", "wait", "--session", "--timeout", "20", "org.mate.ScreenSaver"});
-        command({"mate-screensaver-command", "--activate"});
+        Command({"gdbus", "wait", "--session", "--timeout", "20", "org.mate.ScreenSaver"});
+        Command({"mate-screensaver-command", "--activate"});
     }
 
-    void deactivate() override { command({"mate-screensaver-command", "--deactivate"}); }
-
-    void stop() override {
-        if (session_) stopSession(*session_, kDaemon);
-    }
-
-    pid_t pid() const override { return pid_; }
-    std::string log() const override { return session_ ? session_->readStderr() : ""; }
+    void Deactivate() override { Command({"mate-screensaver-command", "--deactivate"}); }
 
 private:
-    void command(const std::vector<std::string>& words) {
-        const auto result = setup_.session.run(
+    void Command(const std::vector<std::string>& words) {
+        const auto result = Setup().session.Run(
             words.front(), std::vector<std::string>(words.begin() + 1, words.end()), bus_, 30s);
-        if (!result.succeeded()) throw std::runtime_error(result.describe() + "\n" + log());
+        if (!result.Succeeded()) throw std::runtime_error(result.Describe() + "\n" + Log());
     }
 
-    HostSetup setup_;
-    std::unique_ptr<e2e::Process> session_;
     e2e::Environment bus_;
-    pid_t pid_ = 0;
 };
 
 } // namespace
 
-std::unique_ptr<Host> makeMateScreensaver(const HostSetup& setup) {
+std::unique_ptr<Host> MakeMateScreensaver(const HostSetup& setup) {
     return std::make_unique<MateScreensaver>(setup);
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 // A process may end while its files are read, which then fail with ESRCH: what was read
 // so far is all there is.
-std::string readAll(const fs::path& path) {
+std::string ReadAll(const fs::path& path) {
     std::string text;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return text;
@@ -33,7 +33,7 @@ std::string readAll(const fs::path& path) {
     return text;
 }
 
-std::vector<std::string> splitNul(const std::string& text) {
+std::vector<std::string> SplitNul(const std::string& text) {
     std::vector<std::string> out;
     std::string::size_type start = 0;
     while (start < text.size()) {
@@ -47,8 +47,8 @@ std::vector<std::string> splitNul(const std::string& text) {
 
 // The state and parent follow the command name, which may itself hold spaces and
 // parentheses: read from the last closing parenthesis.
-std::optional<ProcessEntry> readEntry(pid_t pid) {
-    const std::string stat = readAll(fs::path("/proc") / std::to_string(pid) / "stat");
+std::optional<ProcessEntry> ReadEntry(pid_t pid) {
+    const std::string stat = ReadAll(fs::path("/proc") / std::to_string(pid) / "stat");
     const auto close = stat.rfind(')');
     if (close == std::string::npos) return std::nullopt;
     std::istringstream rest(stat.substr(close + 1));
@@ -64,18 +64,18 @@ std::optional<ProcessEntry> readEntry(pid_t pid) {
 
 } // namespace
 
-std::vector<ProcessEntry> processTable() {
+std::vector<ProcessEntry> ProcessTable() {
     std::vector<ProcessEntry> table;
     std::error_code ec;
     for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
-        if (auto entry = readEntry(static_cast<pid_t>(std::stol(name)))) table.push_back(*entry);
+        if (auto entry = ReadEntry(static_cast<pid_t>(std::stol(name)))) table.push_back(*entry);
     }
     return table;
 }
 
-bool descendsFrom(const std::vector<ProcessEntry>& table, pid_t pid, pid_t ancestor) {
+bool DescendsFrom(const std::vector<ProcessEntry>& table, pid_t pid, pid_t ancestor) {
     std::map<pid_t, pid_t> parents;
     for (const auto& e : table)
         parents[e.pid] = e.parent;
@@ -88,25 +88,25 @@ bool descendsFrom(const std::vector<ProcessEntry>& table, pid_t pid, pid_t ances
     return false;
 }
 
-std::vector<pid_t> runningUnder(pid_t ancestor, const std::string& exe) {
-    const auto table = processTable();
+std::vector<pid_t> RunningUnder(pid_t ancestor, const std::string& exe) {
+    const auto table = ProcessTable();
     std::vector<pid_t> out;
     for (const auto& e : table)
-        if (!e.zombie && e.exe == exe && descendsFrom(table, e.pid, ancestor)) out.push_back(e.pid);
+        if (!e.zombie && e.exe == exe && DescendsFrom(table, e.pid, ancestor)) out.push_back(e.pid);
     return out;
 }
 
-std::vector<ProcessEntry> livingDescendants(pid_t ancestor) {
-    const auto table = processTable();
+std::vector<ProcessEntry> LivingDescendants(pid_t ancestor) {
+    const auto table = ProcessTable();
     std::vector<ProcessEntry> out;
     for (const auto& e : table)
-        if (!e.zombie && e.pid != ancestor && descendsFrom(table, e.pid, ancestor))
+        if (!e.zombie && e.pid != ancestor && DescendsFrom(table, e.pid, ancestor))
             out.push_back(e);
     return out;
 }
 
-std::string ancestry(pid_t pid, pid_t ancestor) {
-    const auto table = processTable();
+std::string Ancestry(pid_t pid, pid_t ancestor) {
+    const auto table = ProcessTable();
     std::string out;
     for (int depth = 0; pid > 0 && depth < 64; ++depth) {
         const auto it = std::find_if(table.begin(), table.end(),
@@ -120,13 +120,13 @@ std::string ancestry(pid_t pid, pid_t ancestor) {
     return out;
 }
 
-std::vector<std::string> commandLine(pid_t pid) {
-    return splitNul(readAll(fs::path("/proc") / std::to_string(pid) / "cmdline"));
+std::vector<std::string> CommandLine(pid_t pid) {
+    return SplitNul(ReadAll(fs::path("/proc") / std::to_string(pid) / "cmdline"));
 }
 
-std::optional<std::string> environmentVariable(pid_t pid, const std::string& name) {
+std::optional<std::string> EnvironmentVariable(pid_t pid, const std::string& name) {
     const std::string prefix = name + "=";
-    for (const auto& entry : splitNul(readAll(fs::path("/proc") / std::to_string(pid) / "environ")))
+    for (const auto& entry : SplitNul(ReadAll(fs::path("/proc") / std::to_string(pid) / "environ")))
         if (entry.rfind(prefix, 0) == 0) return entry.substr(prefix.size());
     return std::nullopt;
 }

@@ -17,21 +17,21 @@ struct ProcessEntry {
 };
 
 // Every process of the machine, as /proc lists them now.
-std::vector<ProcessEntry> processTable();
+std::vector<ProcessEntry> ProcessTable();
 
 // Whether `ancestor` is `pid` or one of its parents, grandparents, ...
-bool descendsFrom(const std::vector<ProcessEntry>& table, pid_t pid, pid_t ancestor);
+bool DescendsFrom(const std::vector<ProcessEntry>& table, pid_t pid, pid_t ancestor);
 
 // The living processes running `exe` (a path with no links in it) under `ancestor`.
-std::vector<pid_t> runningUnder(pid_t ancestor, const std::string& exe);
+std::vector<pid_t> RunningUnder(pid_t ancestor, const std::string& exe);
 
 // The living processes under `ancestor`, itself not included.
-std::vector<ProcessEntry> livingDescendants(pid_t ancestor);
+std::vector<ProcessEntry> LivingDescendants(pid_t ancestor);
 
 // The chain from `pid` up to `ancestor`, as "exe(pid) < exe(pid) < ...", for reports.
-std::string ancestry(pid_t pid, pid_t ancestor);
+std::string Ancestry(pid_t pid, pid_t ancestor);
 
-std::vector<std::string> commandLine(pid_t pid);
-std::optional<std::string> environmentVariable(pid_t pid, const std::string& name);
+std::vector<std::string> CommandLine(pid_t pid);
+std::optional<std::string> EnvironmentVariable(pid_t pid, const std::string& name);
 
 } // namespace bm_hosts

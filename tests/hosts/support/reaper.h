@@ -20,10 +20,10 @@ public:
     Reaper& operator=(const Reaper&) = delete;
 
     // The processes still running under this one, leaving out `keep` (e.g. the X server).
-    std::vector<ProcessEntry> running(pid_t keep = 0) const;
+    std::vector<ProcessEntry> Running(pid_t keep = 0) const;
 };
 
 // "exe(pid), exe(pid)", for messages.
-std::string describe(const std::vector<ProcessEntry>& processes);
+std::string Describe(const std::vector<ProcessEntry>& processes);
 
 } // namespace bm_hosts

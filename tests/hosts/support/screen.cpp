@@ -10,7 +10,7 @@
 
 namespace bm_hosts {
 
-std::vector<e2e::Rect> makeMonitors(const e2e::Xvfb& xvfb, int count) {
+std::vector<e2e::Rect> MakeMonitors(const e2e::Xvfb& xvfb, int count) {
     const int width = xvfb.width() / count;
     std::vector<e2e::Rect> monitors;
     for (int i = 0; i < count; ++i)
@@ -22,19 +22,19 @@ std::vector<e2e::Rect> makeMonitors(const e2e::Xvfb& xvfb, int count) {
         const std::string geometry = std::to_string(width) + "/254x" +
                                      std::to_string(xvfb.height()) + "/190+" +
                                      std::to_string(i * width) + "+0";
-        const auto result = runCommand(
+        const auto result = RunCommand(
             "xrandr",
             {"--setmonitor", "bm-" + std::to_string(i), geometry, i == 0 ? "screen" : "none"},
             xvfb.environment());
-        if (!result.succeeded()) throw std::runtime_error(result.describe());
+        if (!result.Succeeded()) throw std::runtime_error(result.Describe());
     }
-    const auto listed = runCommand("xrandr", {"--listmonitors"}, xvfb.environment());
+    const auto listed = RunCommand("xrandr", {"--listmonitors"}, xvfb.environment());
     if (listed.out.find("Monitors: " + std::to_string(count)) == std::string::npos)
-        throw std::runtime_error("Xvfb's RandR did not take the monitors:\n" + listed.describe());
+        throw std::runtime_error("Xvfb's RandR did not take the monitors:\n" + listed.Describe());
     return monitors;
 }
 
-e2e::WindowId windowAt(const e2e::Display& display, e2e::Point point) {
+e2e::WindowId WindowAt(const e2e::Display& display, e2e::Point point) {
     ::Display* d = display.native();
     const ::Window root = DefaultRootWindow(d);
     ::Window current = root;
@@ -50,7 +50,7 @@ e2e::WindowId windowAt(const e2e::Display& display, e2e::Point point) {
     return current;
 }
 
-bool isWithin(const e2e::Display& display, e2e::WindowId window, e2e::WindowId ancestor) {
+bool IsWithin(const e2e::Display& display, e2e::WindowId window, e2e::WindowId ancestor) {
     for (int depth = 0; depth < 64; ++depth) {
         if (window == ancestor) return true;
         const auto parent = display.parent(window);
@@ -60,7 +60,7 @@ bool isWithin(const e2e::Display& display, e2e::WindowId window, e2e::WindowId a
     return false;
 }
 
-std::optional<e2e::WindowId> parseWindowId(const std::string& text) {
+std::optional<e2e::WindowId> ParseWindowId(const std::string& text) {
     if (text.empty()) return std::nullopt;
     char* end = nullptr;
     const unsigned long id = std::strtoul(text.c_str(), &end, 0);
@@ -68,11 +68,11 @@ std::optional<e2e::WindowId> parseWindowId(const std::string& text) {
     return id;
 }
 
-bool allBlack(const std::vector<std::uint32_t>& pixels) {
+bool AllBlack(const std::vector<std::uint32_t>& pixels) {
     return std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p == 0; });
 }
 
-e2e::Point centreOf(const e2e::Rect& r) {
+e2e::Point CentreOf(const e2e::Rect& r) {
     return {r.x + r.width / 2, r.y + r.height / 2};
 }
 

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path makeHome() {
+fs::path MakeHome() {
     std::string pattern = "/tmp/bm-hosts-home-XXXXXX";
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a home folder: " +
@@ -24,18 +24,18 @@ fs::path makeHome() {
 
 } // namespace
 
-UserSession::UserSession(const e2e::Xvfb& xvfb) : home_(makeHome()) {
+UserSession::UserSession(const e2e::Xvfb& xvfb) : home_(MakeHome()) {
     switchUser_ = geteuid() == 0;
     const passwd* user = switchUser_ ? getpwnam("nobody") : getpwuid(geteuid());
     if (user == nullptr) throw std::runtime_error("no user to run the hosts as");
     uid_ = user->pw_uid;
     gid_ = user->pw_gid;
     name_ = user->pw_name;
-    giveToUser(home_);
+    GiveToUser(home_);
     const fs::path runtime = home_ / "runtime";
     fs::create_directory(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
-    giveToUser(runtime);
+    GiveToUser(runtime);
 
     environment_ = xvfb.environment();
     const std::string home = home_.string();
@@ -59,26 +59,26 @@ UserSession::~UserSession() {
     fs::remove_all(home_, ec);
 }
 
-void UserSession::giveToUser(const fs::path& path) const {
+void UserSession::GiveToUser(const fs::path& path) const {
     if (switchUser_ && chown(path.c_str(), uid_, gid_) != 0)
         throw std::runtime_error("cannot give " + path.string() + " to " + name_ + ": " +
                                  std::strerror(errno));
 }
 
-void UserSession::writeFile(const std::string& relative, const std::string& content,
+void UserSession::WriteFile(const std::string& relative, const std::string& content,
                             fs::perms mode) const {
     const fs::path path = home_ / relative;
     fs::path folder = home_;
     for (const auto& part : fs::path(relative).parent_path()) {
         folder /= part;
-        if (fs::create_directory(folder)) giveToUser(folder);
+        if (fs::create_directory(folder)) GiveToUser(folder);
     }
     std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
     fs::permissions(path, mode);
-    giveToUser(path);
+    GiveToUser(path);
 }
 
-e2e::Environment UserSession::environmentWith(const e2e::Environment& extra) const {
+e2e::Environment UserSession::EnvironmentWith(const e2e::Environment& extra) const {
     e2e::Environment env = environment_;
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
@@ -88,7 +88,7 @@ e2e::Environment UserSession::environmentWith(const e2e::Environment& extra) con
 // harness gives its children does not survive that change, so setpriv sets it again. The
 // shell only moves to the home folder, where the user may read and write, and replaces
 // itself with the program.
-std::vector<std::string> UserSession::commandFor(const std::string& program,
+std::vector<std::string> UserSession::CommandFor(const std::string& program,
                                                  const std::vector<std::string>& args) const {
     std::vector<std::string> command;
     if (switchUser_)
@@ -103,22 +103,22 @@ std::vector<std::string> UserSession::commandFor(const std::string& program,
     return command;
 }
 
-std::unique_ptr<e2e::Process> UserSession::start(const std::string& program,
+std::unique_ptr<e2e::Process> UserSession::Start(const std::string& program,
                                                  const std::vector<std::string>& args,
                                                  const e2e::Environment& extra) const {
-    const auto command = commandFor(program, args);
+    const auto command = CommandFor(program, args);
     return std::make_unique<e2e::Process>(
         command.front(), std::vector<std::string>(command.begin() + 1, command.end()),
-        environmentWith(extra));
+        EnvironmentWith(extra));
 }
 
-CommandResult UserSession::run(const std::string& program, const std::vector<std::string>& args,
+CommandResult UserSession::Run(const std::string& program, const std::vector<std::string>& args,
                                const e2e::Environment& extra,
                                std::chrono::milliseconds timeout) const {
-    const auto command = commandFor(program, args);
+    const auto command = CommandFor(program, args);
     CommandResult result =
-        runCommand(command.front(), std::vector<std::string>(command.begin() + 1, command.end()),
-                   environmentWith(extra), timeout);
+        RunCommand(command.front(), std::vector<std::string>(command.begin() + 1, command.end()),
+                   EnvironmentWith(extra), timeout);
     result.command = program;
     for (const auto& a : args)
         result.command += " " + a;

@@ -28,28 +28,28 @@ public:
     UserSession(const UserSession&) = delete;
     UserSession& operator=(const UserSession&) = delete;
 
-    const std::filesystem::path& home() const { return home_; }
-    const std::string& userName() const { return name_; }
+    const std::filesystem::path& Home() const { return home_; }
+    const std::string& UserName() const { return name_; }
 
     // Writes a file under the home (making its folders), owned by the user.
-    void writeFile(const std::string& relative, const std::string& content,
+    void WriteFile(const std::string& relative, const std::string& content,
                    std::filesystem::perms mode = std::filesystem::perms::owner_read |
                                                  std::filesystem::perms::owner_write) const;
 
     // Starts a program as the user, in the home folder.
-    std::unique_ptr<e2e::Process> start(const std::string& program,
+    std::unique_ptr<e2e::Process> Start(const std::string& program,
                                         const std::vector<std::string>& args,
                                         const e2e::Environment& extra = {}) const;
     // Runs a program as the user to its end.
-    CommandResult run(const std::string& program, const std::vector<std::string>& args,
+    CommandResult Run(const std::string& program, const std::vector<std::string>& args,
                       const e2e::Environment& extra = {},
                       std::chrono::milliseconds timeout = std::chrono::seconds{20}) const;
 
 private:
-    std::vector<std::string> commandFor(const std::string& program,
+    std::vector<std::string> CommandFor(const std::string& program,
                                         const std::vector<std::string>& args) const;
-    e2e::Environment environmentWith(const e2e::Environment& extra) const;
-    void giveToUser(const std::filesystem::path& path) const;
+    e2e::Environment EnvironmentWith(const e2e::Environment& extra) const;
+    void GiveToUser(const std::filesystem::path& path) const;
 
     uid_t uid_ = 0;
     gid_t gid_ = 0;

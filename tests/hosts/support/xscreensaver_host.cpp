@@ -15,7 +15,7 @@ constexpr const char* kDaemon = "/usr/bin/xscreensaver";
 
 // One program, no fading, no lock and no power saving, so that -activate blanks at once
 // and -deactivate needs no password; the timeout keeps the daemon from blanking by itself.
-std::string settingsFor(const std::string& saver) {
+std::string SettingsFor(const std::string& saver) {
     return "timeout:\t0:30:00\n"
            "cycle:\t\t0:00:00\n"
            "lock:\t\tFalse\n"
@@ -31,46 +31,32 @@ std::string settingsFor(const std::string& saver) {
 
 class XScreenSaver : public Host {
 public:
-    explicit XScreenSaver(const HostSetup& setup) : setup_(setup) {}
-    ~XScreenSaver() override { stop(); }
+    explicit XScreenSaver(const HostSetup& setup) : Host(setup, kDaemon) {}
 
-    void activate() override {
-        setup_.session.writeFile(".xscreensaver", settingsFor(setup_.saver));
-        session_ = setup_.session.start("dbus-run-session",
-                                        {"--", "xscreensaver", "--no-splash", "--verbose"});
-        pid_ = waitForProcess(session_->pid(), kDaemon, log());
+    void Activate() override {
+        Setup().session.WriteFile(".xscreensaver", SettingsFor(Setup().saver));
+        StartInSession({"xscreensaver", "--no-splash", "--verbose"});
+        WaitForHost();
         // The command fails until the daemon has announced itself on the display.
         CommandResult last;
         const bool blanked = e2e::waitFor(
             [&] {
-                last = setup_.session.run("xscreensaver-command", {"-activate"});
-                return last.succeeded();
+                last = Setup().session.Run("xscreensaver-command", {"-activate"});
+                return last.Succeeded();
             },
             20s, 100ms);
-        if (!blanked) throw std::runtime_error(last.describe() + "\n" + log());
+        if (!blanked) throw std::runtime_error(last.Describe() + "\n" + Log());
     }
 
-    void deactivate() override {
-        const auto result = setup_.session.run("xscreensaver-command", {"-deactivate"});
-        if (!result.succeeded()) throw std::runtime_error(result.describe() + "\n" + log());
+    void Deactivate() override {
+        const auto result = Setup().session.Run("xscreensaver-command", {"-deactivate"});
+        if (!result.Succeeded()) throw std::runtime_error(result.Describe() + "\n" + Log());
     }
-
-    void stop() override {
-        if (session_) stopSession(*session_, kDaemon);
-    }
-
-    pid_t pid() const override { return pid_; }
-    std::string log() const override { return session_ ? session_->readStderr() : ""; }
-
-private:
-    HostSetup setup_;
-    std::unique_ptr<e2e::Process> session_;
-    pid_t pid_ = 0;
 };
 
 } // namespace
 
-std::unique_ptr<Host> makeXScreenSaver(const HostSetup& setup) {
+std::unique_ptr<Host> MakeXScreenSaver(const HostSetup& setup) {
     return std::make_unique<XScreenSaver>(setup);
 }
 

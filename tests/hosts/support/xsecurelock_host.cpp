@@ -16,52 +16,38 @@ using namespace std::chrono_literals;
 
 constexpr const char* kLocker = "/usr/bin/xsecurelock";
 
-std::string readFile(const std::string& path) {
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class Xsecurelock : public Host {
 public:
-    explicit Xsecurelock(const HostSetup& setup) : setup_(setup) {}
-    ~Xsecurelock() override { stop(); }
+    explicit Xsecurelock(const HostSetup& setup) : Host(setup, kLocker) {}
 
     // The helper's name must start with auth_; it is copied into the home, where the
     // user can run it.
-    void activate() override {
+    void Activate() override {
         namespace fs = std::filesystem;
-        setup_.session.writeFile("auth_test_unlock", readFile(BM_HOSTS_AUTH_HELPER),
-                                 fs::perms::owner_all);
-        const auto helper = (setup_.session.home() / "auth_test_unlock").string();
-        session_ = setup_.session.start(
-            "dbus-run-session", {"--", "xsecurelock"},
-            {{"XSECURELOCK_AUTH", helper},
-             {"XSECURELOCK_SAVER", "saver_" + setup_.saver},
-             // The key that wakes the lock goes to the helper as its first input.
-             {"XSECURELOCK_DISCARD_FIRST_KEYPRESS", "0"},
-             {"XSECURELOCK_BLANK_TIMEOUT", "-1"}});
-        pid_ = waitForProcess(session_->pid(), kLocker, log());
+        Setup().session.WriteFile("auth_test_unlock", ReadFile(BM_HOSTS_AUTH_HELPER),
+                                  fs::perms::owner_all);
+        const auto helper = (Setup().session.Home() / "auth_test_unlock").string();
+        StartInSession({"xsecurelock"},
+                       {{"XSECURELOCK_AUTH", helper},
+                        {"XSECURELOCK_SAVER", "saver_" + Setup().saver},
+                        // The key that wakes the lock goes to the helper as its first input.
+                        {"XSECURELOCK_DISCARD_FIRST_KEYPRESS", "0"},
+                        {"XSECURELOCK_BLANK_TIMEOUT", "-1"}});
+        WaitForHost();
     }
 
     // The helper unlocks on the letter u, a password of one letter.
-    void deactivate() override { setup_.display.keyTap(e2e::Display::keysym("u")); }
-
-    void stop() override {
-        if (session_) stopSession(*session_, kLocker);
-    }
-
-    pid_t pid() const override { return pid_; }
-    std::string log() const override { return session_ ? session_->readStderr() : ""; }
-
-private:
-    HostSetup setup_;
-    std::unique_ptr<e2e::Process> session_;
-    pid_t pid_ = 0;
+    void Deactivate() override { Setup().display.keyTap(e2e::Display::keysym("u")); }
 };
 
 } // namespace
 
-std::unique_ptr<Host> makeXsecurelock(const HostSetup& setup) {
+std::unique_ptr<Host> MakeXsecurelock(const HostSetup& setup) {
     return std::make_unique<Xsecurelock>(setup);
 }
 

@@ -17,9 +17,9 @@ namespace {
 // One key light from the upper left, a little in front of the band, and a weak fill from the
 // right; the pale sky all round gives the ambient light.
 const Lighting kLight = {
-    .key = normalized({-0.58, -0.6, 0.55}),
+    .key = Normalized({-0.58, -0.6, 0.55}),
     .keyLevel = 0.95,
-    .fill = normalized({0.35, -0.2, 0.9}),
+    .fill = Normalized({0.35, -0.2, 0.9}),
     .fillLevel = 0.25,
     .ambient = 0.17,
     .shadowReach = 60.0,
@@ -28,39 +28,39 @@ const Lighting kLight = {
     .rim = 0.3,
 };
 
-void paintFigure(GrayImage& lum, int super, const Figure& f) {
-    const Body bd = bodyOf(f);
+void PaintFigure(GrayImage& lum, int super, const Figure& f) {
+    const Body bd = BodyOf(f);
     const double x0 = std::floor(f.cx - 100.0);
     Relief r(x0, 0.0, 200.0, kH, super);
 
-    if (f.hair == Hair::Long) longHair(r, f, bd, false);
-    neck(r, f, bd);
-    clothes(r, f, bd);
-    head(r, f);
+    if (f.hair == Hair::Long) LongHair(r, f, bd, false);
+    Neck(r, f, bd);
+    Clothes(r, f, bd);
+    DrawHead(r, f);
     switch (f.hair) {
     case Hair::Long:
-        longHair(r, f, bd, true);
+        LongHair(r, f, bd, true);
         break;
     case Hair::Slick:
-        slickHair(r, f);
+        SlickHair(r, f);
         break;
     case Hair::Hat:
-        hatHair(r, f);
-        hat(r, f);
+        HatHair(r, f);
+        Hat(r, f);
         break;
     case Hair::Curly:
-        curlyHair(r, f);
+        CurlyHair(r, f);
         break;
     }
-    if (f.sunglasses) sunglasses(r, f);
-    r.composite(kLight, lum);
+    if (f.sunglasses) Sunglasses(r, f);
+    r.Composite(kLight, lum);
 }
 
 } // namespace
 
 } // namespace figures
 
-void paintBand(GrayImage& lum, int super) {
+void PaintBand(GrayImage& lum, int super) {
     using namespace figures;
     // Back row first: the two in the middle stand a step behind.
     const Figure band[] = {
@@ -146,7 +146,7 @@ void paintBand(GrayImage& lum, int super) {
          .seed = 301},
     };
     for (const Figure& f : band)
-        paintFigure(lum, super, f);
+        PaintFigure(lum, super, f);
 }
 
 } // namespace artwork

@@ -6,6 +6,6 @@
 namespace artwork {
 
 // Paints the band onto `lum`, the photograph's luminance at `super` samples per output pixel.
-void paintBand(GrayImage& lum, int super);
+void PaintBand(GrayImage& lum, int super);
 
 } // namespace artwork

@@ -18,33 +18,33 @@ namespace artwork {
 
 namespace {
 
-void put16(Bytes& b, std::uint32_t v) {
+void Put16(Bytes& b, std::uint32_t v) {
     b.push_back(static_cast<std::uint8_t>(v));
     b.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-void put32(Bytes& b, std::uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
+void Put32(Bytes& b, std::uint32_t v) {
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
 }
 
-std::uint32_t rowStride8(int width) {
+std::uint32_t RowStride8(int width) {
     return (static_cast<std::uint32_t>(width) + 3U) & ~3U;
 }
 
 // BITMAPINFOHEADER for an uncompressed 8-bit image, followed by the colour table.
-void putInfoHeader(Bytes& b, int width, int height, std::uint32_t imageSize, const Palette& pal) {
-    put32(b, 40);
-    put32(b, static_cast<std::uint32_t>(width));
-    put32(b, static_cast<std::uint32_t>(height));
-    put16(b, 1); // planes
-    put16(b, 8); // bits per pixel
-    put32(b, 0); // BI_RGB
-    put32(b, imageSize);
-    put32(b, 0); // horizontal resolution
-    put32(b, 0); // vertical resolution
-    put32(b, 0); // colours used: all 256
-    put32(b, 0); // colours important: all
+void PutInfoHeader(Bytes& b, int width, int height, std::uint32_t imageSize, const Palette& pal) {
+    Put32(b, 40);
+    Put32(b, static_cast<std::uint32_t>(width));
+    Put32(b, static_cast<std::uint32_t>(height));
+    Put16(b, 1); // planes
+    Put16(b, 8); // bits per pixel
+    Put32(b, 0); // BI_RGB
+    Put32(b, imageSize);
+    Put32(b, 0); // horizontal resolution
+    Put32(b, 0); // vertical resolution
+    Put32(b, 0); // colours used: all 256
+    Put32(b, 0); // colours important: all
     for (const Rgb& c : pal) {
         b.push_back(c.b);
         b.push_back(c.g);
@@ -53,8 +53,8 @@ void putInfoHeader(Bytes& b, int width, int height, std::uint32_t imageSize, con
     }
 }
 
-void putRowsBottomUp(Bytes& b, const IndexedImage& img) {
-    const std::uint32_t stride = rowStride8(img.width);
+void PutRowsBottomUp(Bytes& b, const IndexedImage& img) {
+    const std::uint32_t stride = RowStride8(img.width);
     for (int y = img.height - 1; y >= 0; --y) {
         const std::uint8_t* row = &img.px[static_cast<std::size_t>(y) * img.width];
         b.insert(b.end(), row, row + img.width);
@@ -66,19 +66,19 @@ void putRowsBottomUp(Bytes& b, const IndexedImage& img) {
 
 } // namespace
 
-Bytes encodeDib8(const IndexedImage& img, const Palette& pal) {
-    const std::uint32_t imageSize = rowStride8(img.width) * static_cast<std::uint32_t>(img.height);
+Bytes EncodeDib8(const IndexedImage& img, const Palette& pal) {
+    const std::uint32_t imageSize = RowStride8(img.width) * static_cast<std::uint32_t>(img.height);
     Bytes b;
     b.reserve(40 + 1024 + imageSize);
-    putInfoHeader(b, img.width, img.height, imageSize, pal);
-    putRowsBottomUp(b, img);
+    PutInfoHeader(b, img.width, img.height, imageSize, pal);
+    PutRowsBottomUp(b, img);
     return b;
 }
 
-Bytes encodeIco8(const IndexedImage& img, const Palette& pal) {
+Bytes EncodeIco8(const IndexedImage& img, const Palette& pal) {
     if (img.width > 256 || img.height > 256) throw std::invalid_argument("icon too large");
     const std::uint32_t colourBytes =
-        rowStride8(img.width) * static_cast<std::uint32_t>(img.height);
+        RowStride8(img.width) * static_cast<std::uint32_t>(img.height);
     // The AND mask is one bit per pixel, rows padded to four bytes.
     const std::uint32_t maskStride = ((static_cast<std::uint32_t>(img.width) + 31U) / 32U) * 4U;
     const std::uint32_t maskBytes = maskStride * static_cast<std::uint32_t>(img.height);
@@ -86,22 +86,22 @@ Bytes encodeIco8(const IndexedImage& img, const Palette& pal) {
 
     Bytes b;
     // ICONDIR
-    put16(b, 0); // reserved
-    put16(b, 1); // type: icon
-    put16(b, 1); // one image
+    Put16(b, 0); // reserved
+    Put16(b, 1); // type: icon
+    Put16(b, 1); // one image
     // ICONDIRENTRY
     b.push_back(static_cast<std::uint8_t>(img.width & 0xFF)); // 256 is written as 0
     b.push_back(static_cast<std::uint8_t>(img.height & 0xFF));
     b.push_back(0); // colour count 0: 256 colours
     b.push_back(0); // reserved
-    put16(b, 1);    // planes
-    put16(b, 8);    // bits per pixel
-    put32(b, resourceBytes);
-    put32(b, 6 + 16); // offset of the image
+    Put16(b, 1);    // planes
+    Put16(b, 8);    // bits per pixel
+    Put32(b, resourceBytes);
+    Put32(b, 6 + 16); // offset of the image
     // The image: its header counts the colour image and the mask, hence twice the height.
     Bytes image;
-    putInfoHeader(image, img.width, img.height * 2, colourBytes + maskBytes, pal);
-    putRowsBottomUp(image, img);
+    PutInfoHeader(image, img.width, img.height * 2, colourBytes + maskBytes, pal);
+    PutRowsBottomUp(image, img);
     image.insert(image.end(), maskBytes, 0);
     b.insert(b.end(), image.begin(), image.end());
     return b;
@@ -116,19 +116,19 @@ struct JpegErrorManager {
     char message[JMSG_LENGTH_MAX];
 };
 
-void jpegErrorExit(j_common_ptr cinfo) {
+void JpegErrorExit(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, err->message);
     std::longjmp(err->escape, 1);
 }
 
 // Kept free of objects with destructors because of the longjmp; returns false on error.
-bool compressJpeg(const RgbImage& img, int quality, JpegErrorManager& jerr, unsigned char** out,
+bool CompressJpeg(const RgbImage& img, int quality, JpegErrorManager& jerr, unsigned char** out,
                   unsigned long* outSize) {
     jpeg_compress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
     cinfo.err = jpeg_std_error(&jerr.pub);
-    jerr.pub.error_exit = jpegErrorExit;
+    jerr.pub.error_exit = JpegErrorExit;
     if (setjmp(jerr.escape)) {
         jpeg_destroy_compress(&cinfo);
         return false;
@@ -154,7 +154,7 @@ bool compressJpeg(const RgbImage& img, int quality, JpegErrorManager& jerr, unsi
     cinfo.write_Adobe_marker = FALSE;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(img.pixel(0, static_cast<int>(cinfo.next_scanline)));
+        JSAMPROW row = const_cast<JSAMPROW>(img.Pixel(0, static_cast<int>(cinfo.next_scanline)));
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -164,11 +164,11 @@ bool compressJpeg(const RgbImage& img, int quality, JpegErrorManager& jerr, unsi
 
 } // namespace
 
-Bytes encodeJpeg(const RgbImage& img, int quality) {
+Bytes EncodeJpeg(const RgbImage& img, int quality) {
     JpegErrorManager jerr;
     unsigned char* out = nullptr;
     unsigned long outSize = 0;
-    bool ok = compressJpeg(img, quality, jerr, &out, &outSize);
+    bool ok = CompressJpeg(img, quality, jerr, &out, &outSize);
     Bytes result;
     if (ok) result.assign(out, out + outSize);
     std::free(out);
@@ -176,7 +176,7 @@ Bytes encodeJpeg(const RgbImage& img, int quality) {
     return result;
 }
 
-Bytes encodePng(const QImage& img) {
+Bytes EncodePng(const QImage& img) {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -184,7 +184,7 @@ Bytes encodePng(const QImage& img) {
     return Bytes(data.begin(), data.end());
 }
 
-void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     if (!f) throw std::runtime_error("cannot create " + path.string());
     f.write(reinterpret_cast<const char*>(bytes.data()),
@@ -192,19 +192,19 @@ void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
     if (!f) throw std::runtime_error("cannot write " + path.string());
 }
 
-Bytes readFile(const std::filesystem::path& path) {
+Bytes ReadFile(const std::filesystem::path& path) {
     std::ifstream f(path, std::ios::binary);
     if (!f) throw std::runtime_error("cannot open " + path.string());
     return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-std::uint16_t le16(const Bytes& b, std::size_t at) {
+std::uint16_t Le16(const Bytes& b, std::size_t at) {
     return static_cast<std::uint16_t>(b.at(at) | (b.at(at + 1) << 8));
 }
 
-std::uint32_t le32(const Bytes& b, std::size_t at) {
-    return static_cast<std::uint32_t>(le16(b, at)) |
-           (static_cast<std::uint32_t>(le16(b, at + 2)) << 16);
+std::uint32_t Le32(const Bytes& b, std::size_t at) {
+    return static_cast<std::uint32_t>(Le16(b, at)) |
+           (static_cast<std::uint32_t>(Le16(b, at + 2)) << 16);
 }
 
 } // namespace artwork

@@ -22,29 +22,29 @@ struct IndexedImage {
 
     IndexedImage() = default;
     IndexedImage(int w, int h) : width(w), height(h), px(static_cast<std::size_t>(w) * h, 0) {}
-    std::uint8_t& at(int x, int y) { return px[static_cast<std::size_t>(y) * width + x]; }
-    std::uint8_t at(int x, int y) const { return px[static_cast<std::size_t>(y) * width + x]; }
+    std::uint8_t& At(int x, int y) { return px[static_cast<std::size_t>(y) * width + x]; }
+    std::uint8_t At(int x, int y) const { return px[static_cast<std::size_t>(y) * width + x]; }
 };
 
 // Packed DIB without a file header: BITMAPINFOHEADER, 256-entry colour table, bottom-up rows
 // padded to four bytes. This is the body of a Windows RT_BITMAP resource.
-Bytes encodeDib8(const IndexedImage& img, const Palette& pal);
+Bytes EncodeDib8(const IndexedImage& img, const Palette& pal);
 
 // A one-image .ico: 8-bit colour image with an all-zero (fully opaque) AND mask.
-Bytes encodeIco8(const IndexedImage& img, const Palette& pal);
+Bytes EncodeIco8(const IndexedImage& img, const Palette& pal);
 
 // Baseline JFIF 1.01 at 96 dpi, YCbCr 4:2:0, libjpeg's standard tables scaled for `quality`,
 // standard Huffman tables, integer DCT.
-Bytes encodeJpeg(const RgbImage& img, int quality);
+Bytes EncodeJpeg(const RgbImage& img, int quality);
 
 // PNG through Qt's writer (no text or time chunks are written).
-Bytes encodePng(const QImage& img);
+Bytes EncodePng(const QImage& img);
 
-void writeFile(const std::filesystem::path& path, const Bytes& bytes);
-Bytes readFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
+Bytes ReadFile(const std::filesystem::path& path);
 
 // Little-endian readers for checking written files.
-std::uint16_t le16(const Bytes& b, std::size_t at);
-std::uint32_t le32(const Bytes& b, std::size_t at);
+std::uint16_t Le16(const Bytes& b, std::size_t at);
+std::uint32_t Le32(const Bytes& b, std::size_t at);
 
 } // namespace artwork

@@ -19,8 +19,8 @@ struct Colour {
 };
 
 // Returns premultiplied 8-bit RGB of the icon, top row first.
-RgbImage renderRgb(const QFont& font, int size) {
-    const QPainterPath path = textPath(font, QStringLiteral("B"));
+RgbImage RenderRgb(const QFont& font, int size) {
+    const QPainterPath path = TextPath(font, QStringLiteral("B"));
     const QFontMetricsF fm(font);
     const QRectF ink = path.boundingRect();
 
@@ -37,9 +37,9 @@ RgbImage renderRgb(const QFont& font, int size) {
     const QTransform place(scale, 0, 0, scale, left - ink.left() * scale, baseline);
 
     const int ss = size * kSuper;
-    const GrayImage cov = coverage(path, ss, ss, place * QTransform::fromScale(kSuper, kSuper));
+    const GrayImage cov = Coverage(path, ss, ss, place * QTransform::fromScale(kSuper, kSuper));
     auto isFace = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < ss && y < ss && cov.at(x, y) >= 0.5;
+        return x >= 0 && y >= 0 && x < ss && y < ss && cov.At(x, y) >= 0.5;
     };
     const int steps = depth * kSuper;
     std::vector<Colour> acc(static_cast<std::size_t>(size) * size);
@@ -68,7 +68,7 @@ RgbImage renderRgb(const QFont& font, int size) {
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const Colour& a = acc[static_cast<std::size_t>(y) * size + x];
-            std::uint8_t* p = out.pixel(x, y);
+            std::uint8_t* p = out.Pixel(x, y);
             p[0] = static_cast<std::uint8_t>(std::floor(a.r / n + 0.5));
             p[1] = static_cast<std::uint8_t>(std::floor(a.g / n + 0.5));
             p[2] = static_cast<std::uint8_t>(std::floor(a.b / n + 0.5));
@@ -79,13 +79,13 @@ RgbImage renderRgb(const QFont& font, int size) {
 
 } // namespace
 
-QImage renderIcon(const QFont& font, int size) {
-    const RgbImage rgb = renderRgb(font, size);
+QImage RenderIcon(const QFont& font, int size) {
+    const RgbImage rgb = RenderRgb(font, size);
     QImage img(size, size, QImage::Format_RGB32);
     for (int y = 0; y < size; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < size; ++x) {
-            const std::uint8_t* p = rgb.pixel(x, y);
+            const std::uint8_t* p = rgb.Pixel(x, y);
             line[x] = qRgb(p[0], p[1], p[2]);
         }
     }
@@ -95,14 +95,14 @@ QImage renderIcon(const QFont& font, int size) {
     return img;
 }
 
-IndexedImage renderIndexedIcon(const QFont& font) {
-    const RgbImage rgb = renderRgb(font, 32);
-    const Palette pal = iconPalette();
+IndexedImage RenderIndexedIcon(const QFont& font) {
+    const RgbImage rgb = RenderRgb(font, 32);
+    const Palette pal = IconPalette();
     IndexedImage out(32, 32);
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
-            const std::uint8_t* p = rgb.pixel(x, y);
-            out.at(x, y) = static_cast<std::uint8_t>(nearestIndex(pal, p[0], p[1], p[2]));
+            const std::uint8_t* p = rgb.Pixel(x, y);
+            out.At(x, y) = static_cast<std::uint8_t>(NearestIndex(pal, p[0], p[1], p[2]));
         }
     }
     return out;

@@ -12,9 +12,9 @@ namespace artwork {
 inline constexpr int kIconSizes[] = {ARTWORK_ICON_SIZES};
 
 // The icon rendered at `size` x `size` as opaque RGB.
-QImage renderIcon(const QFont& font, int size);
+QImage RenderIcon(const QFont& font, int size);
 
 // The 32 x 32 icon in iconPalette() for mainicon.ico.
-IndexedImage renderIndexedIcon(const QFont& font);
+IndexedImage RenderIndexedIcon(const QFont& font);
 
 } // namespace artwork

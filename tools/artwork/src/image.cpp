@@ -8,13 +8,13 @@
 
 namespace artwork {
 
-double GrayImage::clamped(int x, int y) const {
+double GrayImage::Clamped(int x, int y) const {
     x = std::clamp(x, 0, width - 1);
     y = std::clamp(y, 0, height - 1);
-    return at(x, y);
+    return At(x, y);
 }
 
-double GrayImage::sample(double x, double y) const {
+double GrayImage::Sample(double x, double y) const {
     double fx = x - 0.5;
     double fy = y - 0.5;
     double flx = std::floor(fx);
@@ -23,9 +23,9 @@ double GrayImage::sample(double x, double y) const {
     int y0 = static_cast<int>(fly);
     double tx = fx - flx;
     double ty = fy - fly;
-    double top = mix(clamped(x0, y0), clamped(x0 + 1, y0), tx);
-    double bottom = mix(clamped(x0, y0 + 1), clamped(x0 + 1, y0 + 1), tx);
-    return mix(top, bottom, ty);
+    double top = Mix(Clamped(x0, y0), Clamped(x0 + 1, y0), tx);
+    double bottom = Mix(Clamped(x0, y0 + 1), Clamped(x0 + 1, y0 + 1), tx);
+    return Mix(top, bottom, ty);
 }
 
 namespace {
@@ -38,7 +38,7 @@ struct Tap {
     std::int64_t weight;
 };
 
-std::vector<std::vector<Tap>> areaTaps(int src, int dst) {
+std::vector<std::vector<Tap>> AreaTaps(int src, int dst) {
     std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(dst));
     for (int i = 0; i < dst; ++i) {
         std::int64_t lo = static_cast<std::int64_t>(i) * src;
@@ -55,10 +55,10 @@ std::vector<std::vector<Tap>> areaTaps(int src, int dst) {
 
 } // namespace
 
-RgbImage areaReduce(const RgbImage& src, int dw, int dh) {
+RgbImage AreaReduce(const RgbImage& src, int dw, int dh) {
     assert(dw > 0 && dh > 0 && dw <= src.width && dh <= src.height);
-    auto tx = areaTaps(src.width, dw);
-    auto ty = areaTaps(src.height, dh);
+    auto tx = AreaTaps(src.width, dw);
+    auto ty = AreaTaps(src.height, dh);
     const std::int64_t total = static_cast<std::int64_t>(src.width) * src.height;
     RgbImage out(dw, dh);
     for (int y = 0; y < dh; ++y) {
@@ -66,13 +66,13 @@ RgbImage areaReduce(const RgbImage& src, int dw, int dh) {
             std::int64_t sum[3] = {0, 0, 0};
             for (const Tap& v : ty[static_cast<std::size_t>(y)]) {
                 for (const Tap& h : tx[static_cast<std::size_t>(x)]) {
-                    const std::uint8_t* p = src.pixel(h.index, v.index);
+                    const std::uint8_t* p = src.Pixel(h.index, v.index);
                     std::int64_t w = v.weight * h.weight;
                     for (int c = 0; c < 3; ++c)
                         sum[c] += w * p[c];
                 }
             }
-            std::uint8_t* o = out.pixel(x, y);
+            std::uint8_t* o = out.Pixel(x, y);
             for (int c = 0; c < 3; ++c)
                 o[c] = static_cast<std::uint8_t>((sum[c] + total / 2) / total);
         }
@@ -80,10 +80,10 @@ RgbImage areaReduce(const RgbImage& src, int dw, int dh) {
     return out;
 }
 
-GrayImage areaReduce(const GrayImage& src, int dw, int dh) {
+GrayImage AreaReduce(const GrayImage& src, int dw, int dh) {
     assert(dw > 0 && dh > 0 && dw <= src.width && dh <= src.height);
-    auto tx = areaTaps(src.width, dw);
-    auto ty = areaTaps(src.height, dh);
+    auto tx = AreaTaps(src.width, dw);
+    auto ty = AreaTaps(src.height, dh);
     const double total = static_cast<double>(src.width) * src.height;
     GrayImage out(dw, dh);
     for (int y = 0; y < dh; ++y) {
@@ -91,16 +91,16 @@ GrayImage areaReduce(const GrayImage& src, int dw, int dh) {
             double sum = 0.0;
             for (const Tap& v : ty[static_cast<std::size_t>(y)]) {
                 for (const Tap& h : tx[static_cast<std::size_t>(x)]) {
-                    sum += static_cast<double>(v.weight * h.weight) * src.at(h.index, v.index);
+                    sum += static_cast<double>(v.weight * h.weight) * src.At(h.index, v.index);
                 }
             }
-            out.at(x, y) = sum / total;
+            out.At(x, y) = sum / total;
         }
     }
     return out;
 }
 
-void boxBlur(GrayImage& img, int radius) {
+void BoxBlur(GrayImage& img, int radius) {
     if (radius <= 0 || img.width == 0 || img.height == 0) return;
     const double norm = 1.0 / (2 * radius + 1);
     std::vector<double> line;
@@ -110,11 +110,11 @@ void boxBlur(GrayImage& img, int radius) {
         for (int x = 0; x < img.width; ++x) {
             double s = 0.0;
             for (int k = -radius; k <= radius; ++k)
-                s += img.clamped(x + k, y);
+                s += img.Clamped(x + k, y);
             line[static_cast<std::size_t>(x)] = s * norm;
         }
         for (int x = 0; x < img.width; ++x)
-            img.at(x, y) = line[static_cast<std::size_t>(x)];
+            img.At(x, y) = line[static_cast<std::size_t>(x)];
     }
     // Columns.
     line.resize(static_cast<std::size_t>(img.height));
@@ -122,56 +122,56 @@ void boxBlur(GrayImage& img, int radius) {
         for (int y = 0; y < img.height; ++y) {
             double s = 0.0;
             for (int k = -radius; k <= radius; ++k)
-                s += img.clamped(x, y + k);
+                s += img.Clamped(x, y + k);
             line[static_cast<std::size_t>(y)] = s * norm;
         }
         for (int y = 0; y < img.height; ++y)
-            img.at(x, y) = line[static_cast<std::size_t>(y)];
+            img.At(x, y) = line[static_cast<std::size_t>(y)];
     }
 }
 
-void softBlur(GrayImage& img, int radius) {
+void SoftBlur(GrayImage& img, int radius) {
     for (int i = 0; i < 3; ++i)
-        boxBlur(img, radius);
+        BoxBlur(img, radius);
 }
 
-double clamp01(double v) {
+double Clamp01(double v) {
     return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
 }
 
-std::uint8_t toByte(double v) {
-    return static_cast<std::uint8_t>(std::floor(clamp01(v) * 255.0 + 0.5));
+std::uint8_t ToByte(double v) {
+    return static_cast<std::uint8_t>(std::floor(Clamp01(v) * 255.0 + 0.5));
 }
 
-double smoothstep(double e0, double e1, double x) {
-    double t = clamp01((x - e0) / (e1 - e0));
+double Smoothstep(double e0, double e1, double x) {
+    double t = Clamp01((x - e0) / (e1 - e0));
     return t * t * (3.0 - 2.0 * t);
 }
 
-double mix(double a, double b, double t) {
+double Mix(double a, double b, double t) {
     return a + (b - a) * t;
 }
 
-double valueNoise(std::uint64_t seed, double x, double y) {
+double ValueNoise(std::uint64_t seed, double x, double y) {
     double flx = std::floor(x);
     double fly = std::floor(y);
     auto ix = static_cast<std::int64_t>(flx);
     auto iy = static_cast<std::int64_t>(fly);
-    double tx = smoothstep(0.0, 1.0, x - flx);
-    double ty = smoothstep(0.0, 1.0, y - fly);
-    double a = latticeValue(seed, ix, iy);
-    double b = latticeValue(seed, ix + 1, iy);
-    double c = latticeValue(seed, ix, iy + 1);
-    double d = latticeValue(seed, ix + 1, iy + 1);
-    return mix(mix(a, b, tx), mix(c, d, tx), ty);
+    double tx = Smoothstep(0.0, 1.0, x - flx);
+    double ty = Smoothstep(0.0, 1.0, y - fly);
+    double a = LatticeValue(seed, ix, iy);
+    double b = LatticeValue(seed, ix + 1, iy);
+    double c = LatticeValue(seed, ix, iy + 1);
+    double d = LatticeValue(seed, ix + 1, iy + 1);
+    return Mix(Mix(a, b, tx), Mix(c, d, tx), ty);
 }
 
-double fractalNoise(std::uint64_t seed, double x, double y, int octaves) {
+double FractalNoise(std::uint64_t seed, double x, double y, int octaves) {
     double sum = 0.0;
     double amp = 1.0;
     double norm = 0.0;
     for (int o = 0; o < octaves; ++o) {
-        sum += amp * valueNoise(seed + static_cast<std::uint64_t>(o) * 7919U, x, y);
+        sum += amp * ValueNoise(seed + static_cast<std::uint64_t>(o) * 7919U, x, y);
         norm += amp;
         amp *= 0.5;
         x *= 2.0;

@@ -17,12 +17,12 @@ struct GrayImage {
     GrayImage(int w, int h, double fill = 0.0)
         : width(w), height(h), px(static_cast<std::size_t>(w) * h, fill) {}
 
-    double& at(int x, int y) { return px[static_cast<std::size_t>(y) * width + x]; }
-    double at(int x, int y) const { return px[static_cast<std::size_t>(y) * width + x]; }
+    double& At(int x, int y) { return px[static_cast<std::size_t>(y) * width + x]; }
+    double At(int x, int y) const { return px[static_cast<std::size_t>(y) * width + x]; }
     // Value at (x, y) with coordinates clamped into the image.
-    double clamped(int x, int y) const;
+    double Clamped(int x, int y) const;
     // Bilinear sample at pixel-centre coordinates (pixel i has its centre at i + 0.5).
-    double sample(double x, double y) const;
+    double Sample(double x, double y) const;
 };
 
 // 8-bit RGB, three bytes per pixel, row-major, top row first.
@@ -34,30 +34,30 @@ struct RgbImage {
     RgbImage() = default;
     RgbImage(int w, int h) : width(w), height(h), px(static_cast<std::size_t>(w) * h * 3, 0) {}
 
-    std::uint8_t* pixel(int x, int y) { return &px[(static_cast<std::size_t>(y) * width + x) * 3]; }
-    const std::uint8_t* pixel(int x, int y) const {
+    std::uint8_t* Pixel(int x, int y) { return &px[(static_cast<std::size_t>(y) * width + x) * 3]; }
+    const std::uint8_t* Pixel(int x, int y) const {
         return &px[(static_cast<std::size_t>(y) * width + x) * 3];
     }
 };
 
 // Area-averaging reduction: every output pixel is the exact mean of the source area it covers
 // (fractional pixels weighted by overlap). Requires 0 < dw <= width and 0 < dh <= height.
-RgbImage areaReduce(const RgbImage& src, int dw, int dh);
-GrayImage areaReduce(const GrayImage& src, int dw, int dh);
+RgbImage AreaReduce(const RgbImage& src, int dw, int dh);
+GrayImage AreaReduce(const GrayImage& src, int dw, int dh);
 
 // Box blur of the given radius (window 2r+1) along both axes, edges clamped.
-void boxBlur(GrayImage& img, int radius);
+void BoxBlur(GrayImage& img, int radius);
 // Three box passes: close to a Gaussian with deviation about radius * 1.
-void softBlur(GrayImage& img, int radius);
+void SoftBlur(GrayImage& img, int radius);
 
-double clamp01(double v);
-std::uint8_t toByte(double v); // 0..1 -> 0..255, rounded, clamped
-double smoothstep(double e0, double e1, double x);
-double mix(double a, double b, double t);
+double Clamp01(double v);
+std::uint8_t ToByte(double v); // 0..1 -> 0..255, rounded, clamped
+double Smoothstep(double e0, double e1, double x);
+double Mix(double a, double b, double t);
 
 // Smooth value noise in [0, 1): lattice values at integer points, smoothstep interpolation.
-double valueNoise(std::uint64_t seed, double x, double y);
+double ValueNoise(std::uint64_t seed, double x, double y);
 // Sum of octaves of value noise, normalised to [0, 1).
-double fractalNoise(std::uint64_t seed, double x, double y, int octaves);
+double FractalNoise(std::uint64_t seed, double x, double y, int octaves);
 
 } // namespace artwork

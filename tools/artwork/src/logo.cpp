@@ -35,35 +35,35 @@ struct Colour {
 // Colour of the extruded edge `depth` samples behind the face (kSuper samples per pixel).
 // (nx, ny) is the outward direction of the face's edge the sample was pushed out of: sides
 // facing right catch more light than sides facing down.
-Colour rimColour(int depth, double nx, double ny) {
+Colour RimColour(int depth, double nx, double ny) {
     const double d = static_cast<double>(depth) / kSuper;
-    const double t = smoothstep(0.75, kRimDepth, d);
+    const double t = Smoothstep(0.75, kRimDepth, d);
     const double len = std::sqrt(nx * nx + ny * ny);
     const double facing = len > 1e-9 ? (nx - ny) / len : 0.0; // +1.4 right ... -1.4 down
     const double light = 0.5 + 0.35 * facing;
-    const double front = mix(255.0, 200.0, 1.0 - clamp01(light + 0.3));
-    const double back = mix(140.0, 64.0, 1.0 - clamp01(light));
-    return {mix(front, back, t), 0.0, 0.0};
+    const double front = Mix(255.0, 200.0, 1.0 - Clamp01(light + 0.3));
+    const double back = Mix(140.0, 64.0, 1.0 - Clamp01(light));
+    return {Mix(front, back, t), 0.0, 0.0};
 }
 
 // Face colour: white, with a faint cool shade along its own lower-right edge so the face reads
 // as a raised surface. `inset` is how many samples inside the face the lower-right edge lies.
-Colour faceColour(int inset) {
+Colour FaceColour(int inset) {
     if (inset > kSuper) return {255.0, 255.0, 255.0};
     const double t = static_cast<double>(inset) / kSuper;
-    return {mix(205.0, 255.0, t), mix(200.0, 255.0, t), mix(225.0, 255.0, t)};
+    return {Mix(205.0, 255.0, t), Mix(200.0, 255.0, t), Mix(225.0, 255.0, t)};
 }
 
-QTransform letteringTransform(const QFont& font, const QPainterPath& path) {
+QTransform LetteringTransform(const QFont& font, const QPainterPath& path) {
     const QFontMetricsF fm(font);
     const QRectF ink = path.boundingRect();
     // Map x: ink left/right onto kLeft/kRight; y: cap top/baseline onto kCapTop/kBaseline.
     const QRectF from(ink.left(), -fm.capHeight(), ink.width(), fm.capHeight());
     const QRectF to(kLeft, kCapTop, kRight - kLeft, kBaseline - kCapTop);
-    return fitRect(from, to);
+    return FitRect(from, to);
 }
 
-IndexedImage quantise(const std::vector<Colour>& rgb, const std::vector<std::uint8_t>& dithered,
+IndexedImage Quantise(const std::vector<Colour>& rgb, const std::vector<std::uint8_t>& dithered,
                       const Palette& pal, const std::bitset<256>& allowed) {
     IndexedImage out(kW, kH);
     // Floyd-Steinberg in integers (errors in 1/16 units), only across shadow pixels.
@@ -82,8 +82,8 @@ IndexedImage quantise(const std::vector<Colour>& rgb, const std::vector<std::uin
                     want[c] = std::clamp(want[c] + cur[x][c] / 16, 0, 255);
                 }
             }
-            const int index = nearestIndex(pal, want[0], want[1], want[2], &allowed);
-            out.at(x, y) = static_cast<std::uint8_t>(index);
+            const int index = NearestIndex(pal, want[0], want[1], want[2], &allowed);
+            out.At(x, y) = static_cast<std::uint8_t>(index);
             if (dithered[i]) {
                 const Rgb& got = pal[static_cast<std::size_t>(index)];
                 const int e[3] = {want[0] - got.r, want[1] - got.g, want[2] - got.b};
@@ -98,26 +98,26 @@ IndexedImage quantise(const std::vector<Colour>& rgb, const std::vector<std::uin
     }
     // The white frame.
     for (int x = 0; x < kW; ++x) {
-        out.at(x, 0) = 255;
-        out.at(x, kH - 1) = 255;
+        out.At(x, 0) = 255;
+        out.At(x, kH - 1) = 255;
     }
     for (int y = 0; y < kH; ++y) {
-        out.at(0, y) = 255;
-        out.at(kW - 1, y) = 255;
+        out.At(0, y) = 255;
+        out.At(kW - 1, y) = 255;
     }
     return out;
 }
 
 } // namespace
 
-Logo renderLogo(const QFont& font) {
-    const QPainterPath path = textPath(font, QStringLiteral("BRINDLEMOOR"));
-    const QTransform place = letteringTransform(font, path);
+Logo RenderLogo(const QFont& font) {
+    const QPainterPath path = TextPath(font, QStringLiteral("BRINDLEMOOR"));
+    const QTransform place = LetteringTransform(font, path);
 
     // Face mask at 4x, thresholded: every sample is either face or not.
     const int sw = kW * kSuper;
     const int sh = kH * kSuper;
-    const GrayImage faceCov = coverage(path, sw, sh, place * QTransform::fromScale(kSuper, kSuper));
+    const GrayImage faceCov = Coverage(path, sw, sh, place * QTransform::fromScale(kSuper, kSuper));
     std::vector<std::uint8_t> face(faceCov.px.size());
     for (std::size_t i = 0; i < face.size(); ++i)
         face[i] = faceCov.px[i] >= 0.5 ? 1 : 0;
@@ -126,8 +126,8 @@ Logo renderLogo(const QFont& font) {
     };
 
     // A soft copy of the face at 1x tells which way each edge faces.
-    GrayImage soft = areaReduce(faceCov, kW, kH);
-    softBlur(soft, 1);
+    GrayImage soft = AreaReduce(faceCov, kW, kH);
+    SoftBlur(soft, 1);
 
     // Per pixel: lettering colour (premultiplied sum over samples), its coverage, and which part.
     const int depth = static_cast<int>(kRimDepth * kSuper);
@@ -143,7 +143,7 @@ Logo renderLogo(const QFont& font) {
                 int inset = 1;
                 while (inset <= kSuper && isFace(x + inset, y + inset))
                     ++inset;
-                c = faceColour(inset);
+                c = FaceColour(inset);
                 hit = true;
                 isWhite = true;
             } else {
@@ -151,9 +151,9 @@ Logo renderLogo(const QFont& font) {
                     if (isFace(x - k, y - k)) {
                         const double fx = (x - k + 0.5) / kSuper;
                         const double fy = (y - k + 0.5) / kSuper;
-                        const double gx = soft.sample(fx + 0.5, fy) - soft.sample(fx - 0.5, fy);
-                        const double gy = soft.sample(fx, fy + 0.5) - soft.sample(fx, fy - 0.5);
-                        c = rimColour(k, -gx, -gy);
+                        const double gx = soft.Sample(fx + 0.5, fy) - soft.Sample(fx - 0.5, fy);
+                        const double gy = soft.Sample(fx, fy + 0.5) - soft.Sample(fx, fy - 0.5);
+                        c = RimColour(k, -gx, -gy);
                         hit = true;
                         break;
                     }
@@ -166,17 +166,17 @@ Logo renderLogo(const QFont& font) {
             acc.r += c.r;
             acc.g += c.g;
             acc.b += c.b;
-            alpha.at(px, py) += 1.0 / (kSuper * kSuper);
-            if (isWhite) faceAlpha.at(px, py) += 1.0 / (kSuper * kSuper);
+            alpha.At(px, py) += 1.0 / (kSuper * kSuper);
+            if (isWhite) faceAlpha.At(px, py) += 1.0 / (kSuper * kSuper);
         }
     }
 
     // Floor shadow: the lettering flipped about the baseline, squashed, widening towards the
     // viewer and softening with distance.
     GrayImage near = alpha;
-    softBlur(near, 1);
+    SoftBlur(near, 1);
     GrayImage far = alpha;
-    softBlur(far, 2);
+    SoftBlur(far, 2);
     const double squash = (kShadowEnd - kBaseline) / (kBaseline - kCapTop + 2.0);
     const double centre = kW / 2.0;
     GrayImage shadow(kW, kH);
@@ -187,8 +187,8 @@ Logo renderLogo(const QFont& font) {
         const double widen = 1.0 + 0.1 * t;
         for (int x = 1; x < kW - 1; ++x) {
             const double sx = centre + (x + 0.5 - centre) / widen - 6.0 * t;
-            const double v = mix(near.sample(sx, sy), far.sample(sx, sy), t);
-            shadow.at(x, y) = v * (1.0 - 0.55 * t);
+            const double v = Mix(near.Sample(sx, sy), far.Sample(sx, sy), t);
+            shadow.At(x, y) = v * (1.0 - 0.55 * t);
         }
     }
 
@@ -196,18 +196,18 @@ Logo renderLogo(const QFont& font) {
     std::vector<Colour> rgb(static_cast<std::size_t>(kW) * kH);
     std::vector<std::uint8_t> dithered(rgb.size(), 0);
     for (int y = 0; y < kH; ++y) {
-        const double t = clamp01((y + 0.5 - kBaseline) / (kShadowEnd - kBaseline));
-        const Colour shade{mix(120.0, 54.0, t), mix(48.0, 60.0, t), mix(60.0, 96.0, t)};
+        const double t = Clamp01((y + 0.5 - kBaseline) / (kShadowEnd - kBaseline));
+        const Colour shade{Mix(120.0, 54.0, t), Mix(48.0, 60.0, t), Mix(60.0, 96.0, t)};
         for (int x = 0; x < kW; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * kW + x;
-            const double a = alpha.at(x, y);
-            const double s = shadow.at(x, y) * (1.0 - a);
+            const double a = alpha.At(x, y);
+            const double s = shadow.At(x, y) * (1.0 - a);
             const Colour& l = letter[i];
             constexpr double n = kSuper * kSuper;
             rgb[i] = {l.r / n + shade.r * s, l.g / n + shade.g * s, l.b / n + shade.b * s};
             // Face pixels stay crisp against the black; where face and red edge meet, and on
             // the edge and shadow themselves, error diffusion smooths the gradients.
-            const double f = faceAlpha.at(x, y);
+            const double f = faceAlpha.At(x, y);
             dithered[i] = (f <= 0.0 && (a > 0.0 || s > 0.0)) || (f < 1.0 && a - f > 0.2);
         }
     }
@@ -215,12 +215,12 @@ Logo renderLogo(const QFont& font) {
     // Quantise: lettering pixels take the nearest palette colour, the shadow is error-diffused.
     // The logo is meant to use 75 palette entries; while it uses more, the least used entry
     // (never black or white) is taken out of the choice and the image quantised again.
-    const Palette pal = logoPalette();
+    const Palette pal = LogoPalette();
     std::bitset<256> allowed;
     allowed.set();
     Logo logo;
     for (;;) {
-        logo.indexed = quantise(rgb, dithered, pal, allowed);
+        logo.indexed = Quantise(rgb, dithered, pal, allowed);
         std::array<int, 256> uses{};
         for (std::uint8_t i : logo.indexed.px)
             ++uses[i];
@@ -242,12 +242,12 @@ Logo renderLogo(const QFont& font) {
 
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
-            if (faceAlpha.at(x, y) >= 0.5) {
+            if (faceAlpha.At(x, y) >= 0.5) {
                 if (logo.firstLetterRow < 0) logo.firstLetterRow = y;
                 logo.lastLetterRow = y;
             }
-            if (alpha.at(x, y) > faceAlpha.at(x, y)) logo.lastRimRow = y;
-            if (alpha.at(x, y) <= 0.0 && shadow.at(x, y) > 0.0 && logo.indexed.at(x, y) != 0) {
+            if (alpha.At(x, y) > faceAlpha.At(x, y)) logo.lastRimRow = y;
+            if (alpha.At(x, y) <= 0.0 && shadow.At(x, y) > 0.0 && logo.indexed.At(x, y) != 0) {
                 logo.lastShadowRow = y;
             }
         }
@@ -255,14 +255,14 @@ Logo renderLogo(const QFont& font) {
     return logo;
 }
 
-RgbImage logoInterior(const Logo& logo) {
-    const Palette pal = logoPalette();
+RgbImage LogoInterior(const Logo& logo) {
+    const Palette pal = LogoPalette();
     const IndexedImage& src = logo.indexed;
     RgbImage out(src.width - 2, src.height - 2);
     for (int y = 0; y < out.height; ++y) {
         for (int x = 0; x < out.width; ++x) {
-            const Rgb& c = pal[src.at(x + 1, y + 1)];
-            std::uint8_t* p = out.pixel(x, y);
+            const Rgb& c = pal[src.At(x + 1, y + 1)];
+            std::uint8_t* p = out.Pixel(x, y);
             p[0] = c.r;
             p[1] = c.g;
             p[2] = c.b;

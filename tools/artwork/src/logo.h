@@ -22,9 +22,9 @@ inline constexpr int kLogoWidth = 693;
 inline constexpr int kLogoHeight = 106;
 
 // `font` is Liberation Serif Bold at any pixel size.
-Logo renderLogo(const QFont& font);
+Logo RenderLogo(const QFont& font);
 
 // The logo without its frame as RGB (691 x 104).
-RgbImage logoInterior(const Logo& logo);
+RgbImage LogoInterior(const Logo& logo);
 
 } // namespace artwork

@@ -22,30 +22,30 @@ namespace {
 namespace fs = std::filesystem;
 using namespace artwork;
 
-void writeOutput(const fs::path& dir, const std::string& name, const Bytes& bytes) {
-    writeFile(dir / name, bytes);
+void WriteOutput(const fs::path& dir, const std::string& name, const Bytes& bytes) {
+    WriteFile(dir / name, bytes);
     std::printf("%-26s %7zu bytes\n", name.c_str(), bytes.size());
 }
 
-int run(const fs::path& dir) {
+int Run(const fs::path& dir) {
     fs::create_directories(dir / "icons");
-    const QFont serifBold = loadFontFile(QString::fromLatin1(kSerifBoldPath), 400);
+    const QFont serifBold = LoadFontFile(QString::fromLatin1(kSerifBoldPath), 400);
 
-    const Logo logo = renderLogo(serifBold);
-    writeOutput(dir, "texty.dib", encodeDib8(logo.indexed, logoPalette()));
+    const Logo logo = RenderLogo(serifBold);
+    WriteOutput(dir, "texty.dib", EncodeDib8(logo.indexed, LogoPalette()));
     std::printf("  logo: %d palette entries; lettering rows %d-%d, red edge to %d, shadow to %d\n",
                 logo.distinctIndices, logo.firstLetterRow, logo.lastLetterRow, logo.lastRimRow,
                 logo.lastShadowRow);
 
-    const RgbImage photo = renderPhoto(serifBold);
-    writeOutput(dir, "photo.jpg", encodeJpeg(photo, 75));
-    writeOutput(dir, "photo-small.jpg", encodeJpeg(areaReduce(photo, 138, 34), 90));
-    writeOutput(dir, "logo-small.jpg", encodeJpeg(areaReduce(logoInterior(logo), 139, 21), 68));
+    const RgbImage photo = RenderPhoto(serifBold);
+    WriteOutput(dir, "photo.jpg", EncodeJpeg(photo, 75));
+    WriteOutput(dir, "photo-small.jpg", EncodeJpeg(AreaReduce(photo, 138, 34), 90));
+    WriteOutput(dir, "logo-small.jpg", EncodeJpeg(AreaReduce(LogoInterior(logo), 139, 21), 68));
 
-    writeOutput(dir, "mainicon.ico", encodeIco8(renderIndexedIcon(serifBold), iconPalette()));
+    WriteOutput(dir, "mainicon.ico", EncodeIco8(RenderIndexedIcon(serifBold), IconPalette()));
     for (int size : kIconSizes) {
-        writeOutput(dir, "icons/brindlemoor-" + std::to_string(size) + ".png",
-                    encodePng(renderIcon(serifBold, size)));
+        WriteOutput(dir, "icons/brindlemoor-" + std::to_string(size) + ".png",
+                    EncodePng(RenderIcon(serifBold, size)));
     }
     return 0;
 }
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     try {
-        return run(fs::path(argv[1]));
+        return Run(fs::path(argv[1]));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brindlemoor-artwork: %s\n", e.what());
         return 1;

@@ -14,13 +14,13 @@ constexpr std::uint32_t kVga[16] = {
     0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
 };
 
-std::uint8_t rampLevel(int k) {
+std::uint8_t RampLevel(int k) {
     return static_cast<std::uint8_t>((k * 255 + 40) / 81);
 }
 
 } // namespace
 
-Palette logoPalette() {
+Palette LogoPalette() {
     Palette pal{};
     for (int i = 0; i < 256; ++i) {
         pal[static_cast<std::size_t>(i)] = {kLevels8[i >> 5], kLevels8[(i >> 2) & 7],
@@ -29,7 +29,7 @@ Palette logoPalette() {
     return pal;
 }
 
-Palette iconPalette() {
+Palette IconPalette() {
     Palette pal{};
     for (int i = 0; i < 16; ++i) {
         std::uint32_t c = kVga[i];
@@ -38,7 +38,7 @@ Palette iconPalette() {
                                             static_cast<std::uint8_t>(c)};
     }
     for (int k = 1; k <= 80; ++k) {
-        std::uint8_t v = rampLevel(k);
+        std::uint8_t v = RampLevel(k);
         pal[static_cast<std::size_t>(15 + k)] = {v, v, v};
         pal[static_cast<std::size_t>(95 + k)] = {v, 0, 0};
         pal[static_cast<std::size_t>(175 + k)] = {255, v, v};
@@ -46,7 +46,7 @@ Palette iconPalette() {
     return pal;
 }
 
-int nearestIndex(const Palette& pal, int r, int g, int b, const std::bitset<256>* allowed) {
+int NearestIndex(const Palette& pal, int r, int g, int b, const std::bitset<256>* allowed) {
     int best = -1;
     int bestDist = std::numeric_limits<int>::max();
     for (int i = 0; i < 256; ++i) {

@@ -12,6 +12,6 @@ inline constexpr int kPhotoWidth = 691;
 inline constexpr int kPhotoHeight = 173;
 
 // `font` is Liberation Serif Bold at any pixel size.
-RgbImage renderPhoto(const QFont& font);
+RgbImage RenderPhoto(const QFont& font);
 
 } // namespace artwork

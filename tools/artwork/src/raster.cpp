@@ -9,7 +9,7 @@
 
 namespace artwork {
 
-QFont loadFontFile(const QString& path, int pixelSize) {
+QFont LoadFontFile(const QString& path, int pixelSize) {
     const int id = QFontDatabase::addApplicationFont(path);
     if (id < 0) throw std::runtime_error("cannot load font " + path.toStdString());
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
@@ -31,13 +31,13 @@ QFont loadFontFile(const QString& path, int pixelSize) {
     return font;
 }
 
-QPainterPath textPath(const QFont& font, const QString& text) {
+QPainterPath TextPath(const QFont& font, const QString& text) {
     QPainterPath path;
     path.addText(0.0, 0.0, font, text);
     return path;
 }
 
-GrayImage coverage(const QPainterPath& path, int w, int h, const QTransform& transform) {
+GrayImage Coverage(const QPainterPath& path, int w, int h, const QTransform& transform) {
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     {
@@ -52,12 +52,12 @@ GrayImage coverage(const QPainterPath& path, int w, int h, const QTransform& tra
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
         for (int x = 0; x < w; ++x)
-            out.at(x, y) = qAlpha(line[x]) / 255.0;
+            out.At(x, y) = qAlpha(line[x]) / 255.0;
     }
     return out;
 }
 
-QTransform fitRect(const QRectF& from, const QRectF& to) {
+QTransform FitRect(const QRectF& from, const QRectF& to) {
     const double sx = to.width() / from.width();
     const double sy = to.height() / from.height();
     return QTransform(sx, 0, 0, sy, to.left() - from.left() * sx, to.top() - from.top() * sy);

@@ -16,15 +16,15 @@ inline constexpr const char* kSerifBoldPath =
 
 // Registers the font file with Qt and returns a QFont for it at `pixelSize`, unhinted so that
 // glyph outlines depend only on the file. Throws when the file cannot be loaded.
-QFont loadFontFile(const QString& path, int pixelSize);
+QFont LoadFontFile(const QString& path, int pixelSize);
 
 // Outline of `text` with its baseline at y = 0 and its origin at x = 0.
-QPainterPath textPath(const QFont& font, const QString& text);
+QPainterPath TextPath(const QFont& font, const QString& text);
 
 // Coverage (0..1) of `path`, mapped through `transform`, on a w x h pixel grid.
-GrayImage coverage(const QPainterPath& path, int w, int h, const QTransform& transform = {});
+GrayImage Coverage(const QPainterPath& path, int w, int h, const QTransform& transform = {});
 
 // A transform that maps `from` onto `to` (independent scales on x and y).
-QTransform fitRect(const QRectF& from, const QRectF& to);
+QTransform FitRect(const QRectF& from, const QRectF& to);
 
 } // namespace artwork

@@ -7,20 +7,20 @@ Relief::Relief(double x0, double y0, double w, double h, int super)
       h_(static_cast<int>(std::ceil(h * super))), super_(super),
       s_(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_)), alpha_(w_, h_, 0.0) {}
 
-double lobe8(double c) {
+double Lobe8(double c) {
     c = std::max(0.0, c);
     c *= c;
     c *= c;
     return c * c;
 }
 
-double lobe32(double c) {
-    c = lobe8(c);
+double Lobe32(double c) {
+    c = Lobe8(c);
     c *= c;
     return c * c;
 }
 
-std::vector<QPointF> bezier(QPointF p0, QPointF p1, QPointF p2, QPointF p3, int n) {
+std::vector<QPointF> Bezier(QPointF p0, QPointF p1, QPointF p2, QPointF p3, int n) {
     std::vector<QPointF> out;
     out.reserve(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i) {
@@ -36,18 +36,18 @@ std::vector<QPointF> bezier(QPointF p0, QPointF p1, QPointF p2, QPointF p3, int 
     return out;
 }
 
-void Relief::shade(const Lighting& light, GrayImage& lum) const {
+void Relief::Shade(const Lighting& light, GrayImage& lum) const {
     lum = GrayImage(w_, h_, 0.0);
     const double step = 1.0 / super_; // output pixels per sample
 
     GrayImage height(w_, h_, 0.0);
     for (int y = 0; y < h_; ++y)
         for (int x = 0; x < w_; ++x)
-            height.at(x, y) = s_[index(x, y)].height;
+            height.At(x, y) = s_[Index(x, y)].height;
 
     // Hollows: how far a sample lies under the average of its surroundings.
     GrayImage around = height;
-    softBlur(around, std::max(1, super_ * 3 / 2));
+    SoftBlur(around, std::max(1, super_ * 3 / 2));
 
     // Cast shadows: walk from each sample towards the key light and see whether the height
     // field rises above the ray.
@@ -56,15 +56,15 @@ void Relief::shade(const Lighting& light, GrayImage& lum) const {
     const double dirY = light.key.y / lxy;
     const double rise = light.key.z / lxy * step; // ray height gained per sample walked
     const int steps = static_cast<int>(light.shadowReach * super_);
-    const Vec3 half = normalized({light.key.x, light.key.y, light.key.z + 1.0});
+    const Vec3 half = Normalized({light.key.x, light.key.y, light.key.z + 1.0});
 
     for (int y = 0; y < h_; ++y) {
         for (int x = 0; x < w_; ++x) {
-            if (alpha_.at(x, y) <= 0.0) continue;
-            const Surface& s = s_[index(x, y)];
-            const double gx = (height.clamped(x + 1, y) - height.clamped(x - 1, y)) / (2.0 * step);
-            const double gy = (height.clamped(x, y + 1) - height.clamped(x, y - 1)) / (2.0 * step);
-            const Vec3 n = normalized({-gx, -gy, 1.0});
+            if (alpha_.At(x, y) <= 0.0) continue;
+            const Surface& s = s_[Index(x, y)];
+            const double gx = (height.Clamped(x + 1, y) - height.Clamped(x - 1, y)) / (2.0 * step);
+            const double gy = (height.Clamped(x, y + 1) - height.Clamped(x, y - 1)) / (2.0 * step);
+            const Vec3 n = Normalized({-gx, -gy, 1.0});
 
             double shadow = 0.0;
             const double h0 = s.height;
@@ -72,32 +72,32 @@ void Relief::shade(const Lighting& light, GrayImage& lum) const {
                 const int qx = static_cast<int>(std::floor(x + 0.5 + dirX * i));
                 const int qy = static_cast<int>(std::floor(y + 0.5 + dirY * i));
                 if (qx < 0 || qy < 0 || qx >= w_ || qy >= h_) break;
-                const double above = height.at(qx, qy) - (h0 + rise * i);
+                const double above = height.At(qx, qy) - (h0 + rise * i);
                 if (above <= 0.0) continue;
                 const double soft = 0.35 + light.shadowSoftness * i * step;
-                shadow = std::max(shadow, clamp01(above / soft));
+                shadow = std::max(shadow, Clamp01(above / soft));
                 if (shadow >= 1.0) break;
             }
 
-            const double nl = dot(n, light.key);
-            const double diffuse = clamp01((nl + s.wrap) / (1.0 + s.wrap));
-            const double nf = std::max(0.0, dot(n, light.fill));
-            const double hollow = std::max(0.0, around.at(x, y) - height.at(x, y));
+            const double nl = Dot(n, light.key);
+            const double diffuse = Clamp01((nl + s.wrap) / (1.0 + s.wrap));
+            const double nf = std::max(0.0, Dot(n, light.fill));
+            const double hollow = std::max(0.0, around.At(x, y) - height.At(x, y));
             const double ao = 1.0 / (1.0 + light.occlusion * hollow);
             const double specular =
-                s.gloss * mix(lobe8(dot(n, half)), lobe32(dot(n, half)), s.sharp);
+                s.gloss * Mix(Lobe8(Dot(n, half)), Lobe32(Dot(n, half)), s.sharp);
             const double lit = light.keyLevel * diffuse * (1.0 - shadow) +
                                light.fillLevel * nf * (0.5 + 0.5 * ao) +
                                light.ambient * ao * (0.6 + 0.4 * n.z) +
                                light.rim * (1.0 - n.z) * (1.0 - n.z);
-            lum.at(x, y) = s.albedo * lit + specular * (1.0 - shadow) * (nl > 0.0 ? 1.0 : 0.0);
+            lum.At(x, y) = s.albedo * lit + specular * (1.0 - shadow) * (nl > 0.0 ? 1.0 : 0.0);
         }
     }
 }
 
-void Relief::composite(const Lighting& light, GrayImage& canvas) const {
+void Relief::Composite(const Lighting& light, GrayImage& canvas) const {
     GrayImage lum;
-    shade(light, lum);
+    Shade(light, lum);
     const int cx0 = static_cast<int>(std::floor(ox_ * super_ + 0.5));
     const int cy0 = static_cast<int>(std::floor(oy_ * super_ + 0.5));
     for (int y = 0; y < h_; ++y) {
@@ -106,10 +106,10 @@ void Relief::composite(const Lighting& light, GrayImage& canvas) const {
         for (int x = 0; x < w_; ++x) {
             const int cx = cx0 + x;
             if (cx < 0 || cx >= canvas.width) continue;
-            const double a = std::min(1.0, alpha_.at(x, y));
+            const double a = std::min(1.0, alpha_.At(x, y));
             if (a <= 0.0) continue;
-            double& c = canvas.at(cx, cy);
-            c = mix(c, lum.at(x, y), a);
+            double& c = canvas.At(cx, cy);
+            c = Mix(c, lum.At(x, y), a);
         }
     }
 }

@@ -20,12 +20,12 @@ struct Vec3 {
     double x, y, z;
 };
 
-inline double dot(const Vec3& a, const Vec3& b) {
+inline double Dot(const Vec3& a, const Vec3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-inline Vec3 normalized(const Vec3& v) {
-    const double len = std::sqrt(dot(v, v));
+inline Vec3 Normalized(const Vec3& v) {
+    const double len = std::sqrt(Dot(v, v));
     return len > 0.0 ? Vec3{v.x / len, v.y / len, v.z / len} : Vec3{0.0, 0.0, 1.0};
 }
 
@@ -67,65 +67,65 @@ public:
     // Covers output pixels [x0, x0 + w) x [y0, y0 + h), at `super` samples per pixel.
     Relief(double x0, double y0, double w, double h, int super);
 
-    int width() const { return w_; }
-    int height() const { return h_; }
-    int super() const { return super_; }
-    Surface& at(int sx, int sy) { return s_[index(sx, sy)]; }
-    const Surface& at(int sx, int sy) const { return s_[index(sx, sy)]; }
-    double alpha(int sx, int sy) const { return alpha_.at(sx, sy); }
+    int Width() const { return w_; }
+    int Height() const { return h_; }
+    int Super() const { return super_; }
+    Surface& At(int sx, int sy) { return s_[Index(sx, sy)]; }
+    const Surface& At(int sx, int sy) const { return s_[Index(sx, sy)]; }
+    double Alpha(int sx, int sy) const { return alpha_.At(sx, sy); }
     // Output-pixel coordinates of the centre of sample (sx, sy).
-    double px(int sx) const { return ox_ + (sx + 0.5) / super_; }
-    double py(int sy) const { return oy_ + (sy + 0.5) / super_; }
+    double Px(int sx) const { return ox_ + (sx + 0.5) / super_; }
+    double Py(int sy) const { return oy_ + (sy + 0.5) / super_; }
 
     // Lays a material over `path` (output pixels): f(x, y, Surface&) is given the surface that
     // is there now and changes it; the result is blended in by the path's coverage.
-    template <class F> void lay(const QPainterPath& path, F f, int feather = 0) {
-        forMask(path, feather, [&](int sx, int sy, double a) {
-            Surface& cur = s_[index(sx, sy)];
+    template <class F> void Lay(const QPainterPath& path, F f, int feather = 0) {
+        ForMask(path, feather, [&](int sx, int sy, double a) {
+            Surface& cur = s_[Index(sx, sy)];
             Surface next = cur;
-            f(px(sx), py(sy), next);
-            blend(cur, next, a);
-            double& al = alpha_.at(sx, sy);
+            f(Px(sx), Py(sy), next);
+            Blend(cur, next, a);
+            double& al = alpha_.At(sx, sy);
             al = al + a * (1.0 - al);
         });
     }
 
     // Changes the surface inside `path` without adding coverage where there is none.
-    template <class F> void adjust(const QPainterPath& path, F f, int feather = 0) {
-        forMask(path, feather, [&](int sx, int sy, double a) {
-            if (alpha_.at(sx, sy) <= 0.0) return;
-            Surface& cur = s_[index(sx, sy)];
+    template <class F> void Adjust(const QPainterPath& path, F f, int feather = 0) {
+        ForMask(path, feather, [&](int sx, int sy, double a) {
+            if (alpha_.At(sx, sy) <= 0.0) return;
+            Surface& cur = s_[Index(sx, sy)];
             Surface next = cur;
-            f(px(sx), py(sy), next);
-            blend(cur, next, a);
+            f(Px(sx), Py(sy), next);
+            Blend(cur, next, a);
         });
     }
 
     // Lays a strand along `pts`; base(x, y) is the height of what it lies on.
     template <class Base>
-    void strand(const std::vector<QPointF>& pts, const StrandStyle& st, Base base) {
-        strandImpl(pts, st, [&](double x, double y) { return base(x, y); });
+    void Strand(const std::vector<QPointF>& pts, const StrandStyle& st, Base base) {
+        StrandImpl(pts, st, [&](double x, double y) { return base(x, y); });
     }
 
     // The lit luminance and the coverage of every sample.
-    void shade(const Lighting& light, GrayImage& lum) const;
+    void Shade(const Lighting& light, GrayImage& lum) const;
     // Shades and paints the result over `canvas`, which has `super` samples per output pixel.
-    void composite(const Lighting& light, GrayImage& canvas) const;
+    void Composite(const Lighting& light, GrayImage& canvas) const;
 
 private:
-    std::size_t index(int sx, int sy) const {
+    std::size_t Index(int sx, int sy) const {
         return static_cast<std::size_t>(sy) * static_cast<std::size_t>(w_) +
                static_cast<std::size_t>(sx);
     }
-    static void blend(Surface& cur, const Surface& next, double a) {
-        cur.height = mix(cur.height, next.height, a);
-        cur.albedo = mix(cur.albedo, next.albedo, a);
-        cur.gloss = mix(cur.gloss, next.gloss, a);
-        cur.sharp = mix(cur.sharp, next.sharp, a);
-        cur.wrap = mix(cur.wrap, next.wrap, a);
+    static void Blend(Surface& cur, const Surface& next, double a) {
+        cur.height = Mix(cur.height, next.height, a);
+        cur.albedo = Mix(cur.albedo, next.albedo, a);
+        cur.gloss = Mix(cur.gloss, next.gloss, a);
+        cur.sharp = Mix(cur.sharp, next.sharp, a);
+        cur.wrap = Mix(cur.wrap, next.wrap, a);
     }
 
-    template <class F> void forMask(const QPainterPath& path, int feather, F f) {
+    template <class F> void ForMask(const QPainterPath& path, int feather, F f) {
         const QRectF br = path.boundingRect();
         const int margin = 2 + 3 * feather;
         const int x0 =
@@ -138,20 +138,20 @@ private:
             std::min(h_, static_cast<int>(std::ceil((br.bottom() - oy_) * super_)) + margin);
         if (x1 <= x0 || y1 <= y0) return;
         GrayImage mask =
-            coverage(path, x1 - x0, y1 - y0,
+            Coverage(path, x1 - x0, y1 - y0,
                      QTransform::fromTranslate(-ox_, -oy_) * QTransform::fromScale(super_, super_) *
                          QTransform::fromTranslate(-x0, -y0));
-        if (feather > 0) softBlur(mask, feather);
+        if (feather > 0) SoftBlur(mask, feather);
         for (int y = 0; y < mask.height; ++y) {
             for (int x = 0; x < mask.width; ++x) {
-                const double a = mask.at(x, y);
+                const double a = mask.At(x, y);
                 if (a > 0.0) f(x0 + x, y0 + y, a);
             }
         }
     }
 
     template <class Base>
-    void strandImpl(const std::vector<QPointF>& pts, const StrandStyle& st, Base base);
+    void StrandImpl(const std::vector<QPointF>& pts, const StrandStyle& st, Base base);
 
     double ox_, oy_;
     int w_, h_, super_;
@@ -160,7 +160,7 @@ private:
 };
 
 template <class Base>
-void Relief::strandImpl(const std::vector<QPointF>& pts, const StrandStyle& st, Base base) {
+void Relief::StrandImpl(const std::vector<QPointF>& pts, const StrandStyle& st, Base base) {
     if (pts.size() < 2) return;
     // Length along the polyline, for the taper.
     std::vector<double> along(pts.size(), 0.0);
@@ -214,18 +214,18 @@ void Relief::strandImpl(const std::vector<QPointF>& pts, const StrandStyle& st, 
                 const double ex = qx - t * dx;
                 const double ey = qy - t * dy;
                 const double d = std::sqrt(ex * ex + ey * ey);
-                const double u = mix(along[i - 1], along[i], t) / total;
+                const double u = Mix(along[i - 1], along[i], t) / total;
                 const double half = st.width * super_ / 2.0 * (1.0 - st.taper * u);
                 // Thin strands cover a share of a sample rather than all of a narrow one.
                 double c;
                 double p;
                 if (half >= 0.5) {
-                    c = clamp01(half + 0.5 - d);
+                    c = Clamp01(half + 0.5 - d);
                     const double r = d / (half + 0.5);
                     p = r < 1.0 ? std::sqrt(1.0 - r * r) : 0.0;
                 } else {
-                    c = 2.0 * half * clamp01(1.0 - d);
-                    p = clamp01(1.0 - d);
+                    c = 2.0 * half * Clamp01(1.0 - d);
+                    p = Clamp01(1.0 - d);
                 }
                 c *= st.opacity * (1.0 - st.fadeTip * u);
                 const std::size_t k =
@@ -245,25 +245,25 @@ void Relief::strandImpl(const std::vector<QPointF>& pts, const StrandStyle& st, 
             if (c <= 0.0) continue;
             const int sx = bx0 + x;
             const int sy = by0 + y;
-            Surface& cur = s_[index(sx, sy)];
+            Surface& cur = s_[Index(sx, sy)];
             Surface next = cur;
-            next.height = base(px(sx), py(sy)) + st.lift * prof[k];
+            next.height = base(Px(sx), Py(sy)) + st.lift * prof[k];
             next.albedo = st.albedo;
             next.gloss = st.gloss;
             next.sharp = st.sharp;
             next.wrap = 0.2;
-            blend(cur, next, c);
-            double& al = alpha_.at(sx, sy);
+            Blend(cur, next, c);
+            double& al = alpha_.At(sx, sy);
             al = al + c * (1.0 - al);
         }
     }
 }
 
 // Points along a cubic Bezier curve, `n` segments.
-std::vector<QPointF> bezier(QPointF p0, QPointF p1, QPointF p2, QPointF p3, int n);
+std::vector<QPointF> Bezier(QPointF p0, QPointF p1, QPointF p2, QPointF p3, int n);
 
 // Specular lobes without pow: c^8 and c^32 by squaring.
-double lobe8(double c);
-double lobe32(double c);
+double Lobe8(double c);
+double Lobe32(double c);
 
 } // namespace artwork

@@ -26,11 +26,11 @@ struct Dib {
     IndexedImage img; // top row first
 };
 
-Dib readLogo() {
-    const Bytes b = readFile(kAssets / "texty.dib");
+Dib ReadLogo() {
+    const Bytes b = ReadFile(kAssets / "texty.dib");
     Dib d;
-    d.width = static_cast<int>(le32(b, 4));
-    d.height = static_cast<int>(le32(b, 8));
+    d.width = static_cast<int>(Le32(b, 4));
+    d.height = static_cast<int>(Le32(b, 8));
     for (std::size_t i = 0; i < 256; ++i)
         d.pal[i] = {b[40 + 4 * i + 2], b[40 + 4 * i + 1], b[40 + 4 * i]};
     d.img = IndexedImage(d.width, d.height);
@@ -38,24 +38,24 @@ Dib readLogo() {
     for (int y = 0; y < d.height; ++y) {
         const std::size_t row = 1064 + static_cast<std::size_t>(d.height - 1 - y) * stride;
         for (int x = 0; x < d.width; ++x)
-            d.img.at(x, y) = b.at(row + static_cast<std::size_t>(x));
+            d.img.At(x, y) = b.at(row + static_cast<std::size_t>(x));
     }
     return d;
 }
 
 TEST(LogoAsset, HeaderAndSize) {
-    const Bytes b = readFile(kAssets / "texty.dib");
+    const Bytes b = ReadFile(kAssets / "texty.dib");
     ASSERT_EQ(b.size(), 74840u);
-    EXPECT_EQ(le32(b, 0), 40u);
-    EXPECT_EQ(le32(b, 4), 693u);
-    EXPECT_EQ(le32(b, 8), 106u);
-    EXPECT_EQ(le16(b, 12), 1u);
-    EXPECT_EQ(le16(b, 14), 8u);
-    EXPECT_EQ(le32(b, 16), 0u);
-    EXPECT_EQ(le32(b, 20), 73776u);
+    EXPECT_EQ(Le32(b, 0), 40u);
+    EXPECT_EQ(Le32(b, 4), 693u);
+    EXPECT_EQ(Le32(b, 8), 106u);
+    EXPECT_EQ(Le16(b, 12), 1u);
+    EXPECT_EQ(Le16(b, 14), 8u);
+    EXPECT_EQ(Le32(b, 16), 0u);
+    EXPECT_EQ(Le32(b, 20), 73776u);
     for (std::size_t at = 24; at < 40; at += 4)
-        EXPECT_EQ(le32(b, at), 0u) << at;
-    const Palette pal = logoPalette();
+        EXPECT_EQ(Le32(b, at), 0u) << at;
+    const Palette pal = LogoPalette();
     for (std::size_t i = 0; i < 256; ++i) {
         EXPECT_EQ(b[40 + 4 * i], pal[i].b);
         EXPECT_EQ(b[40 + 4 * i + 1], pal[i].g);
@@ -70,38 +70,38 @@ TEST(LogoAsset, HeaderAndSize) {
 }
 
 TEST(LogoAsset, WhiteFrameAroundBlackField) {
-    const Dib d = readLogo();
+    const Dib d = ReadLogo();
     for (int x = 0; x < d.width; ++x) {
-        EXPECT_EQ(d.img.at(x, 0), 255);
-        EXPECT_EQ(d.img.at(x, d.height - 1), 255);
+        EXPECT_EQ(d.img.At(x, 0), 255);
+        EXPECT_EQ(d.img.At(x, d.height - 1), 255);
     }
     for (int y = 0; y < d.height; ++y) {
-        EXPECT_EQ(d.img.at(0, y), 255);
-        EXPECT_EQ(d.img.at(d.width - 1, y), 255);
+        EXPECT_EQ(d.img.At(0, y), 255);
+        EXPECT_EQ(d.img.At(d.width - 1, y), 255);
     }
     // Above the lettering and below the shadow: only black.
     for (int x = 1; x < d.width - 1; ++x) {
         for (int y = 1; y < 8; ++y)
-            EXPECT_EQ(d.img.at(x, y), 0) << x << "," << y;
+            EXPECT_EQ(d.img.At(x, y), 0) << x << "," << y;
         for (int y = 96; y < d.height - 1; ++y)
-            EXPECT_EQ(d.img.at(x, y), 0) << x << "," << y;
+            EXPECT_EQ(d.img.At(x, y), 0) << x << "," << y;
     }
 }
 
-bool isWhitish(const Rgb& c) {
+bool IsWhitish(const Rgb& c) {
     return c.r >= 0xDB && c.g >= 0xDB && c.b >= 0xAA;
 }
-bool isRed(const Rgb& c) {
+bool IsRed(const Rgb& c) {
     return c.r >= 0x92 && c.g <= 0x24 && c.b <= 0x55;
 }
 
 TEST(LogoAsset, WhiteLetteringWithRedLowerRightEdge) {
-    const Dib d = readLogo();
+    const Dib d = ReadLogo();
     int firstWhite = -1, lastWhite = -1, minX = d.width, maxX = -1;
     int redBelowRight = 0, redAboveLeft = 0;
     for (int y = 1; y < d.height - 1; ++y) {
         for (int x = 1; x < d.width - 1; ++x) {
-            if (!isWhitish(d.pal[d.img.at(x, y)])) continue;
+            if (!IsWhitish(d.pal[d.img.At(x, y)])) continue;
             if (firstWhite < 0) firstWhite = y;
             lastWhite = y;
             minX = std::min(minX, x);
@@ -109,12 +109,12 @@ TEST(LogoAsset, WhiteLetteringWithRedLowerRightEdge) {
             // The first pixel that is not white along each diagonal.
             auto firstOther = [&](int dx, int dy) {
                 int k = 1;
-                while (isWhitish(d.pal[d.img.at(x + k * dx, y + k * dy)]))
+                while (IsWhitish(d.pal[d.img.At(x + k * dx, y + k * dy)]))
                     ++k;
-                return d.pal[d.img.at(x + k * dx, y + k * dy)];
+                return d.pal[d.img.At(x + k * dx, y + k * dy)];
             };
-            if (isRed(firstOther(1, 1))) ++redBelowRight;
-            if (isRed(firstOther(-1, -1))) ++redAboveLeft;
+            if (IsRed(firstOther(1, 1))) ++redBelowRight;
+            if (IsRed(firstOther(-1, -1))) ++redAboveLeft;
         }
     }
     // Round letters reach into row 8; the flat tops of the others start in row 9.
@@ -126,19 +126,19 @@ TEST(LogoAsset, WhiteLetteringWithRedLowerRightEdge) {
     EXPECT_GT(maxX, d.width - 25);
     int row8 = 0;
     for (int x = 1; x < d.width - 1; ++x)
-        row8 += d.img.at(x, 8) != 0;
+        row8 += d.img.At(x, 8) != 0;
     EXPECT_GT(row8, 20);
     EXPECT_GT(redBelowRight, 5000);
     EXPECT_LT(redAboveLeft * 20, redBelowRight); // the red edge is on the lower right only
 }
 
 TEST(LogoAsset, ShadowIsDarkAndEndsAtRow95) {
-    const Dib d = readLogo();
+    const Dib d = ReadLogo();
     int lastShadow = -1;
     int shadowPixels = 0;
     for (int y = 66; y < 96; ++y) {
         for (int x = 1; x < d.width - 1; ++x) {
-            const std::uint8_t i = d.img.at(x, y);
+            const std::uint8_t i = d.img.At(x, y);
             if (i == 0) continue;
             const Rgb& c = d.pal[i];
             EXPECT_LE(c.r + c.g + c.b, 0x92 * 3)
@@ -153,7 +153,7 @@ TEST(LogoAsset, ShadowIsDarkAndEndsAtRow95) {
 }
 
 TEST(LogoAsset, AntialiasedIntoAtMost75PaletteEntries) {
-    const Dib d = readLogo();
+    const Dib d = ReadLogo();
     std::bitset<256> used;
     for (std::uint8_t i : d.img.px)
         used.set(i);
@@ -162,21 +162,21 @@ TEST(LogoAsset, AntialiasedIntoAtMost75PaletteEntries) {
 }
 
 TEST(IconAsset, OneOpaque32x32EightBitImage) {
-    const Bytes b = readFile(kAssets / "mainicon.ico");
+    const Bytes b = ReadFile(kAssets / "mainicon.ico");
     ASSERT_EQ(b.size(), 2238u);
-    EXPECT_EQ(le16(b, 0), 0u);
-    EXPECT_EQ(le16(b, 2), 1u);
-    EXPECT_EQ(le16(b, 4), 1u);
+    EXPECT_EQ(Le16(b, 0), 0u);
+    EXPECT_EQ(Le16(b, 2), 1u);
+    EXPECT_EQ(Le16(b, 4), 1u);
     EXPECT_EQ(b[6], 32);
     EXPECT_EQ(b[7], 32);
     EXPECT_EQ(b[8], 0);
-    EXPECT_EQ(le32(b, 14), 2216u);
-    EXPECT_EQ(le32(b, 18), 22u);
-    EXPECT_EQ(le32(b, 22), 40u);
-    EXPECT_EQ(le32(b, 30), 64u);
-    EXPECT_EQ(le16(b, 36), 8u);
-    EXPECT_EQ(le32(b, 42), 1152u);
-    const Palette pal = iconPalette();
+    EXPECT_EQ(Le32(b, 14), 2216u);
+    EXPECT_EQ(Le32(b, 18), 22u);
+    EXPECT_EQ(Le32(b, 22), 40u);
+    EXPECT_EQ(Le32(b, 30), 64u);
+    EXPECT_EQ(Le16(b, 36), 8u);
+    EXPECT_EQ(Le32(b, 42), 1152u);
+    const Palette pal = IconPalette();
     for (std::size_t i = 0; i < 256; ++i) {
         EXPECT_EQ(b[62 + 4 * i], pal[i].b);
         EXPECT_EQ(b[62 + 4 * i + 1], pal[i].g);
@@ -225,34 +225,34 @@ TEST(PngIcons, OpaqueSquaresAtEachSize) {
 TEST(JpegAssets, BaselineJfifAtTheirQualities) {
     {
         SCOPED_TRACE("photo.jpg");
-        test::expectBaselineJfif(readFile(kAssets / "photo.jpg"), 691, 173, 75);
+        test::ExpectBaselineJfif(ReadFile(kAssets / "photo.jpg"), 691, 173, 75);
     }
     {
         SCOPED_TRACE("photo-small.jpg");
-        test::expectBaselineJfif(readFile(kAssets / "photo-small.jpg"), 138, 34, 90);
+        test::ExpectBaselineJfif(ReadFile(kAssets / "photo-small.jpg"), 138, 34, 90);
     }
     {
         SCOPED_TRACE("logo-small.jpg");
-        test::expectBaselineJfif(readFile(kAssets / "logo-small.jpg"), 139, 21, 68);
+        test::ExpectBaselineJfif(ReadFile(kAssets / "logo-small.jpg"), 139, 21, 68);
     }
 }
 
 TEST(JpegAssets, PhotoIsGreyExceptTheRedTitle) {
-    const RgbImage photo = test::decodeJpeg(readFile(kAssets / "photo.jpg"));
+    const RgbImage photo = test::DecodeJpeg(ReadFile(kAssets / "photo.jpg"));
     ASSERT_EQ(photo.width, 691);
     ASSERT_EQ(photo.height, 173);
     // Chroma is sampled in 16 x 16 blocks; the title sits in rows 124-151, blocks 112-159.
     for (int y = 0; y < photo.height; ++y) {
         if (y >= 112 && y < 160) continue;
         for (int x = 0; x < photo.width; ++x) {
-            const std::uint8_t* p = photo.pixel(x, y);
+            const std::uint8_t* p = photo.Pixel(x, y);
             ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]) << "colour at " << x << "," << y;
         }
     }
     int red = 0;
     for (int y = 124; y < 152; ++y) {
         for (int x = 0; x < photo.width; ++x) {
-            const std::uint8_t* p = photo.pixel(x, y);
+            const std::uint8_t* p = photo.Pixel(x, y);
             if (p[0] > p[1] + 100 && p[0] > p[2] + 100) ++red;
         }
     }
@@ -261,19 +261,19 @@ TEST(JpegAssets, PhotoIsGreyExceptTheRedTitle) {
     std::bitset<256> tones;
     for (int y = 0; y < 100; ++y) {
         for (int x = 0; x < photo.width; ++x)
-            tones.set(photo.pixel(x, y)[0]);
+            tones.set(photo.Pixel(x, y)[0]);
     }
     EXPECT_GT(tones.count(), 150u);
 }
 
 TEST(JpegAssets, PhotoHasDeepBlacksAndBrightHighlights) {
     // A print with its full range: black clothes, bright sky and lit skin, not a murky grey.
-    const RgbImage photo = test::decodeJpeg(readFile(kAssets / "photo.jpg"));
+    const RgbImage photo = test::DecodeJpeg(ReadFile(kAssets / "photo.jpg"));
     int total = 0, dark = 0, bright = 0;
     for (int y = 0; y < photo.height; ++y) {
         if (y >= 112 && y < 160) continue; // the title
         for (int x = 0; x < photo.width; ++x) {
-            const int v = photo.pixel(x, y)[0];
+            const int v = photo.Pixel(x, y)[0];
             ++total;
             if (v <= 24) ++dark;
             if (v >= 230) ++bright;
@@ -284,12 +284,12 @@ TEST(JpegAssets, PhotoHasDeepBlacksAndBrightHighlights) {
 }
 
 // Mean absolute difference of luma, (r + 2g + b) / 4, which 4:2:0 chroma sampling leaves alone.
-double meanLumaDifference(const RgbImage& a, const RgbImage& b) {
+double MeanLumaDifference(const RgbImage& a, const RgbImage& b) {
     double sum = 0.0;
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
-            const std::uint8_t* p = a.pixel(x, y);
-            const std::uint8_t* q = b.pixel(x, y);
+            const std::uint8_t* p = a.Pixel(x, y);
+            const std::uint8_t* q = b.Pixel(x, y);
             const int la = p[0] + 2 * p[1] + p[2];
             const int lb = q[0] + 2 * q[1] + q[2];
             sum += std::abs(la - lb) / 4.0;
@@ -298,45 +298,45 @@ double meanLumaDifference(const RgbImage& a, const RgbImage& b) {
     return sum / (static_cast<double>(a.width) * a.height);
 }
 
-RgbImage shiftedRight(const RgbImage& img) {
+RgbImage ShiftedRight(const RgbImage& img) {
     RgbImage out = img;
     for (int y = 0; y < img.height; ++y) {
         for (int x = 1; x < img.width; ++x) {
-            std::copy_n(img.pixel(x - 1, y), 3, out.pixel(x, y));
+            std::copy_n(img.Pixel(x - 1, y), 3, out.Pixel(x, y));
         }
     }
     return out;
 }
 
 TEST(JpegAssets, SmallPhotoIsTheBigOneReduced) {
-    const RgbImage big = test::decodeJpeg(readFile(kAssets / "photo.jpg"));
-    const RgbImage small = test::decodeJpeg(readFile(kAssets / "photo-small.jpg"));
+    const RgbImage big = test::DecodeJpeg(ReadFile(kAssets / "photo.jpg"));
+    const RgbImage small = test::DecodeJpeg(ReadFile(kAssets / "photo-small.jpg"));
     ASSERT_EQ(small.width, 138);
     ASSERT_EQ(small.height, 34);
-    const RgbImage reduced = areaReduce(big, 138, 34);
+    const RgbImage reduced = AreaReduce(big, 138, 34);
     // JPEG loses a little; the same picture one pixel off differs by far more.
-    EXPECT_LT(meanLumaDifference(reduced, small), 5.0);
-    EXPECT_GT(meanLumaDifference(shiftedRight(reduced), small), 10.0);
+    EXPECT_LT(MeanLumaDifference(reduced, small), 5.0);
+    EXPECT_GT(MeanLumaDifference(ShiftedRight(reduced), small), 10.0);
 }
 
 TEST(JpegAssets, SmallLogoIsTheLogoWithoutFrameReduced) {
-    const Dib logo = readLogo();
+    const Dib logo = ReadLogo();
     RgbImage inner(logo.width - 2, logo.height - 2);
     for (int y = 0; y < inner.height; ++y) {
         for (int x = 0; x < inner.width; ++x) {
-            const Rgb& c = logo.pal[logo.img.at(x + 1, y + 1)];
-            std::uint8_t* p = inner.pixel(x, y);
+            const Rgb& c = logo.pal[logo.img.At(x + 1, y + 1)];
+            std::uint8_t* p = inner.Pixel(x, y);
             p[0] = c.r;
             p[1] = c.g;
             p[2] = c.b;
         }
     }
-    const RgbImage small = test::decodeJpeg(readFile(kAssets / "logo-small.jpg"));
+    const RgbImage small = test::DecodeJpeg(ReadFile(kAssets / "logo-small.jpg"));
     ASSERT_EQ(small.width, 139);
     ASSERT_EQ(small.height, 21);
-    const RgbImage reduced = areaReduce(inner, 139, 21);
-    EXPECT_LT(meanLumaDifference(reduced, small), 12.0);
-    EXPECT_GT(meanLumaDifference(shiftedRight(reduced), small), 25.0);
+    const RgbImage reduced = AreaReduce(inner, 139, 21);
+    EXPECT_LT(MeanLumaDifference(reduced, small), 12.0);
+    EXPECT_GT(MeanLumaDifference(ShiftedRight(reduced), small), 25.0);
 }
 
 } // namespace

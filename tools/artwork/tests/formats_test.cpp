@@ -8,7 +8,7 @@
 namespace artwork {
 namespace {
 
-Palette rampPalette() {
+Palette RampPalette() {
     Palette pal{};
     for (int i = 0; i < 256; ++i) {
         pal[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i),
@@ -22,19 +22,19 @@ TEST(Dib, HeaderPaletteAndBottomUpPaddedRows) {
     IndexedImage img(5, 3);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 5; ++x)
-            img.at(x, y) = static_cast<std::uint8_t>(10 * y + x + 1);
+            img.At(x, y) = static_cast<std::uint8_t>(10 * y + x + 1);
     }
-    const Bytes b = encodeDib8(img, rampPalette());
+    const Bytes b = EncodeDib8(img, RampPalette());
     ASSERT_EQ(b.size(), 40u + 1024u + 8u * 3u);
-    EXPECT_EQ(le32(b, 0), 40u);
-    EXPECT_EQ(le32(b, 4), 5u);
-    EXPECT_EQ(le32(b, 8), 3u);
-    EXPECT_EQ(le16(b, 12), 1u);
-    EXPECT_EQ(le16(b, 14), 8u);
-    EXPECT_EQ(le32(b, 16), 0u);
-    EXPECT_EQ(le32(b, 20), 24u);
+    EXPECT_EQ(Le32(b, 0), 40u);
+    EXPECT_EQ(Le32(b, 4), 5u);
+    EXPECT_EQ(Le32(b, 8), 3u);
+    EXPECT_EQ(Le16(b, 12), 1u);
+    EXPECT_EQ(Le16(b, 14), 8u);
+    EXPECT_EQ(Le32(b, 16), 0u);
+    EXPECT_EQ(Le32(b, 20), 24u);
     for (std::size_t at = 24; at < 40; at += 4)
-        EXPECT_EQ(le32(b, at), 0u) << at;
+        EXPECT_EQ(Le32(b, at), 0u) << at;
     // Colour table entries are blue, green, red, 0.
     EXPECT_EQ(b[40 + 4 * 7 + 0], 3);
     EXPECT_EQ(b[40 + 4 * 7 + 1], 248);
@@ -49,32 +49,32 @@ TEST(Dib, HeaderPaletteAndBottomUpPaddedRows) {
 
 TEST(Ico, LayoutOfAOneImageIcon) {
     IndexedImage img(32, 32);
-    img.at(0, 0) = 9;   // top left
-    img.at(31, 31) = 7; // bottom right
-    const Palette pal = iconPalette();
-    const Bytes b = encodeIco8(img, pal);
+    img.At(0, 0) = 9;   // top left
+    img.At(31, 31) = 7; // bottom right
+    const Palette pal = IconPalette();
+    const Bytes b = EncodeIco8(img, pal);
     ASSERT_EQ(b.size(), 2238u);
-    EXPECT_EQ(le16(b, 0), 0u);
-    EXPECT_EQ(le16(b, 2), 1u);
-    EXPECT_EQ(le16(b, 4), 1u);
+    EXPECT_EQ(Le16(b, 0), 0u);
+    EXPECT_EQ(Le16(b, 2), 1u);
+    EXPECT_EQ(Le16(b, 4), 1u);
     EXPECT_EQ(b[6], 32);
     EXPECT_EQ(b[7], 32);
     EXPECT_EQ(b[8], 0);
     EXPECT_EQ(b[9], 0);
-    EXPECT_EQ(le16(b, 10), 1u);
-    EXPECT_EQ(le16(b, 12), 8u);
-    EXPECT_EQ(le32(b, 14), 2216u);
-    EXPECT_EQ(le32(b, 18), 22u);
+    EXPECT_EQ(Le16(b, 10), 1u);
+    EXPECT_EQ(Le16(b, 12), 8u);
+    EXPECT_EQ(Le32(b, 14), 2216u);
+    EXPECT_EQ(Le32(b, 18), 22u);
     const std::size_t h = 22;
-    EXPECT_EQ(le32(b, h + 0), 40u);
-    EXPECT_EQ(le32(b, h + 4), 32u);
-    EXPECT_EQ(le32(b, h + 8), 64u);
-    EXPECT_EQ(le16(b, h + 12), 1u);
-    EXPECT_EQ(le16(b, h + 14), 8u);
-    EXPECT_EQ(le32(b, h + 16), 0u);
-    EXPECT_EQ(le32(b, h + 20), 1152u);
+    EXPECT_EQ(Le32(b, h + 0), 40u);
+    EXPECT_EQ(Le32(b, h + 4), 32u);
+    EXPECT_EQ(Le32(b, h + 8), 64u);
+    EXPECT_EQ(Le16(b, h + 12), 1u);
+    EXPECT_EQ(Le16(b, h + 14), 8u);
+    EXPECT_EQ(Le32(b, h + 16), 0u);
+    EXPECT_EQ(Le32(b, h + 20), 1152u);
     for (std::size_t at = 24; at < 40; at += 4)
-        EXPECT_EQ(le32(b, h + at), 0u) << at;
+        EXPECT_EQ(Le32(b, h + at), 0u) << at;
     for (std::size_t i = 0; i < 256; ++i) {
         EXPECT_EQ(b[h + 40 + 4 * i + 0], pal[i].b);
         EXPECT_EQ(b[h + 40 + 4 * i + 1], pal[i].g);
@@ -88,11 +88,11 @@ TEST(Ico, LayoutOfAOneImageIcon) {
         EXPECT_EQ(b[i], 0) << "mask byte " << i;
 }
 
-RgbImage testCard(int w, int h) {
+RgbImage TestCard(int w, int h) {
     RgbImage img(w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = img.pixel(x, y);
+            std::uint8_t* p = img.Pixel(x, y);
             p[0] = static_cast<std::uint8_t>(x * 255 / (w - 1));
             p[1] = static_cast<std::uint8_t>(y * 255 / (h - 1));
             p[2] = static_cast<std::uint8_t>(x < w / 2 ? 40 : 200);
@@ -104,15 +104,15 @@ RgbImage testCard(int w, int h) {
 class JpegQuality : public ::testing::TestWithParam<int> {};
 
 TEST_P(JpegQuality, IsBaselineJfifWithStandardTables) {
-    const Bytes b = encodeJpeg(testCard(37, 21), GetParam());
-    test::expectBaselineJfif(b, 37, 21, GetParam());
+    const Bytes b = EncodeJpeg(TestCard(37, 21), GetParam());
+    test::ExpectBaselineJfif(b, 37, 21, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Qualities, JpegQuality, ::testing::Values(68, 75, 90));
 
 TEST(Jpeg, DecodesBackToTheInput) {
-    const RgbImage in = testCard(48, 32);
-    const RgbImage out = test::decodeJpeg(encodeJpeg(in, 90));
+    const RgbImage in = TestCard(48, 32);
+    const RgbImage out = test::DecodeJpeg(EncodeJpeg(in, 90));
     ASSERT_EQ(out.width, 48);
     ASSERT_EQ(out.height, 32);
     long long err = 0;
@@ -127,22 +127,22 @@ TEST(Jpeg, GreyInputStaysExactlyGrey) {
     RgbImage img(24, 16);
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 24; ++x) {
-            std::uint8_t* p = img.pixel(x, y);
+            std::uint8_t* p = img.Pixel(x, y);
             p[0] = p[1] = p[2] = static_cast<std::uint8_t>(x * 10 + y);
         }
     }
-    const RgbImage out = test::decodeJpeg(encodeJpeg(img, 75));
+    const RgbImage out = test::DecodeJpeg(EncodeJpeg(img, 75));
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 24; ++x) {
-            const std::uint8_t* p = out.pixel(x, y);
+            const std::uint8_t* p = out.Pixel(x, y);
             EXPECT_TRUE(p[0] == p[1] && p[1] == p[2]) << x << "," << y;
         }
     }
 }
 
 TEST(Jpeg, SameInputSameBytes) {
-    const RgbImage img = testCard(40, 24);
-    EXPECT_EQ(encodeJpeg(img, 75), encodeJpeg(img, 75));
+    const RgbImage img = TestCard(40, 24);
+    EXPECT_EQ(EncodeJpeg(img, 75), EncodeJpeg(img, 75));
 }
 
 } // namespace

@@ -15,8 +15,8 @@ inline const std::uint8_t kBitsDcChrominance[16] = {0, 3, 1, 1, 1, 1, 1, 1, 1, 1
 inline const std::uint8_t kBitsAcChrominance[16] = {0, 2, 1, 2, 4, 4, 3, 4,
                                                     7, 5, 4, 4, 0, 1, 2, 0x77};
 
-inline void expectBaselineJfif(const Bytes& file, int width, int height, int quality) {
-    const std::vector<Segment> segs = jpegSegments(file);
+inline void ExpectBaselineJfif(const Bytes& file, int width, int height, int quality) {
+    const std::vector<Segment> segs = JpegSegments(file);
     ASSERT_GE(segs.size(), 3u);
     EXPECT_EQ(segs.front().marker, 0xD8);
     ASSERT_EQ(segs.back().marker, 0xD9) << "file does not end with EOI";
@@ -97,8 +97,8 @@ inline void expectBaselineJfif(const Bytes& file, int width, int height, int qua
     EXPECT_EQ(sos, 1);
     EXPECT_GE(dqt, 1);
     EXPECT_GE(dht, 1);
-    EXPECT_EQ(tables[0], scaledTable(kStdLuminance, quality));
-    EXPECT_EQ(tables[1], scaledTable(kStdChrominance, quality));
+    EXPECT_EQ(tables[0], ScaledTable(kStdLuminance, quality));
+    EXPECT_EQ(tables[1], ScaledTable(kStdChrominance, quality));
 
     // The four standard Huffman tables: DC0, AC0, DC1, AC1.
     int found = 0;

@@ -6,7 +6,7 @@ namespace artwork {
 namespace {
 
 TEST(LogoPalette, IsTheEightEightFourCube) {
-    const Palette pal = logoPalette();
+    const Palette pal = LogoPalette();
     const int l8[8] = {0x00, 0x24, 0x49, 0x6D, 0x92, 0xB6, 0xDB, 0xFF};
     const int l4[4] = {0x00, 0x55, 0xAA, 0xFF};
     for (int i = 0; i < 256; ++i) {
@@ -20,7 +20,7 @@ TEST(LogoPalette, IsTheEightEightFourCube) {
 }
 
 TEST(IconPalette, StartsWithTheVgaColours) {
-    const Palette pal = iconPalette();
+    const Palette pal = IconPalette();
     const Rgb vga[16] = {{0, 0, 0},          {0x80, 0, 0},    {0, 0x80, 0},    {0x80, 0x80, 0},
                          {0, 0, 0x80},       {0x80, 0, 0x80}, {0, 0x80, 0x80}, {0xC0, 0xC0, 0xC0},
                          {0x80, 0x80, 0x80}, {0xFF, 0, 0},    {0, 0xFF, 0},    {0xFF, 0xFF, 0},
@@ -40,17 +40,17 @@ TEST(IconPalette, StartsWithTheVgaColours) {
 }
 
 TEST(NearestIndex, FindsExactEntriesAndRespectsTheAllowedSet) {
-    const Palette pal = logoPalette();
+    const Palette pal = LogoPalette();
     for (int i = 0; i < 256; ++i) {
         const Rgb& c = pal[static_cast<std::size_t>(i)];
-        EXPECT_EQ(nearestIndex(pal, c.r, c.g, c.b), i);
+        EXPECT_EQ(NearestIndex(pal, c.r, c.g, c.b), i);
     }
-    EXPECT_EQ(nearestIndex(pal, 250, 10, 5), 0xE0);
+    EXPECT_EQ(NearestIndex(pal, 250, 10, 5), 0xE0);
     std::bitset<256> allowed;
     allowed.set(0);
     allowed.set(255);
-    EXPECT_EQ(nearestIndex(pal, 250, 10, 5, &allowed), 0);
-    EXPECT_EQ(nearestIndex(pal, 200, 200, 200, &allowed), 255);
+    EXPECT_EQ(NearestIndex(pal, 250, 10, 5, &allowed), 0);
+    EXPECT_EQ(NearestIndex(pal, 200, 200, 200, &allowed), 255);
 }
 
 } // namespace

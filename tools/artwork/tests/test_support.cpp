@@ -26,7 +26,7 @@ const int kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11,
                          35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
                          58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
-std::vector<int> scaledTable(const int* base, int quality) {
+std::vector<int> ScaledTable(const int* base, int quality) {
     const int scale = quality < 50 ? 5000 / quality : 200 - quality * 2;
     std::vector<int> out(64);
     for (int i = 0; i < 64; ++i) {
@@ -38,7 +38,7 @@ std::vector<int> scaledTable(const int* base, int quality) {
     return out;
 }
 
-std::vector<Segment> jpegSegments(const Bytes& file) {
+std::vector<Segment> JpegSegments(const Bytes& file) {
     std::vector<Segment> out;
     std::size_t at = 0;
     auto need = [&](std::size_t n) {
@@ -73,16 +73,16 @@ struct ErrorManager {
     std::jmp_buf escape;
 };
 
-void errorExit(j_common_ptr cinfo) {
+void ErrorExit(j_common_ptr cinfo) {
     std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->escape, 1);
 }
 
-bool decode(const Bytes& file, RgbImage& out) {
+bool Decode(const Bytes& file, RgbImage& out) {
     jpeg_decompress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
     ErrorManager err;
     cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = errorExit;
+    err.pub.error_exit = ErrorExit;
     if (setjmp(err.escape)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -96,7 +96,7 @@ bool decode(const Bytes& file, RgbImage& out) {
     jpeg_start_decompress(&cinfo);
     out = RgbImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = out.pixel(0, static_cast<int>(cinfo.output_scanline));
+        JSAMPROW row = out.Pixel(0, static_cast<int>(cinfo.output_scanline));
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
@@ -106,9 +106,9 @@ bool decode(const Bytes& file, RgbImage& out) {
 
 } // namespace
 
-RgbImage decodeJpeg(const Bytes& file) {
+RgbImage DecodeJpeg(const Bytes& file) {
     RgbImage out;
-    if (!decode(file, out)) throw std::runtime_error("libjpeg could not decode");
+    if (!Decode(file, out)) throw std::runtime_error("libjpeg could not decode");
     return out;
 }
 

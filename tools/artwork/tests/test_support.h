@@ -16,10 +16,10 @@ struct Segment {
 };
 
 // Markers from SOI up to and including SOS, then EOI if the file ends with it.
-std::vector<Segment> jpegSegments(const Bytes& file);
+std::vector<Segment> JpegSegments(const Bytes& file);
 
 // Decodes with libjpeg into RGB.
-RgbImage decodeJpeg(const Bytes& file);
+RgbImage DecodeJpeg(const Bytes& file);
 
 // The example quantisation tables of the JPEG standard (Annex K), natural order.
 extern const int kStdLuminance[64];
@@ -28,6 +28,6 @@ extern const int kStdChrominance[64];
 extern const int kZigzag[64];
 
 // The table libjpeg's jpeg_set_quality(q, TRUE) makes from a standard table, natural order.
-std::vector<int> scaledTable(const int* base, int quality);
+std::vector<int> ScaledTable(const int* base, int quality);
 
 } // namespace artwork::test

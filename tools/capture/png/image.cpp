@@ -7,21 +7,21 @@
 namespace bm::png {
 
 namespace {
-std::size_t area(int w, int h) {
+std::size_t Area(int w, int h) {
     if (w < 0 || h < 0) throw std::invalid_argument("image size must not be negative");
     return static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
 }
 } // namespace
 
-Image::Image(int w, int h, std::uint32_t fill) : width(w), height(h), pixels(area(w, h), fill) {}
+Image::Image(int w, int h, std::uint32_t fill) : width(w), height(h), pixels(Area(w, h), fill) {}
 
 Image::Image(int w, int h, std::vector<std::uint32_t> px)
     : width(w), height(h), pixels(std::move(px)) {
-    if (pixels.size() != area(w, h))
+    if (pixels.size() != Area(w, h))
         throw std::invalid_argument("pixel count does not match the image size");
 }
 
-Image Image::crop(int x, int y, int w, int h) const {
+Image Image::Crop(int x, int y, int w, int h) const {
     if (x < 0 || y < 0 || w < 0 || h < 0 || x + w > width || y + h > height)
         throw std::out_of_range("crop rectangle lies outside the image");
     Image out(w, h);
@@ -32,7 +32,7 @@ Image Image::crop(int x, int y, int w, int h) const {
     return out;
 }
 
-std::optional<Rect> changedRect(const Image& a, const Image& b) {
+std::optional<Rect> ChangedRect(const Image& a, const Image& b) {
     if (a.width != b.width || a.height != b.height)
         throw std::invalid_argument("changedRect needs images of the same size");
     int left = a.width, right = -1, top = a.height, bottom = -1;
@@ -56,7 +56,7 @@ std::optional<Rect> changedRect(const Image& a, const Image& b) {
     return Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
-Image scaleDown(const Image& image, int factor) {
+Image ScaleDown(const Image& image, int factor) {
     if (factor < 1) throw std::invalid_argument("scale-down factor must be at least 1");
     if (factor == 1) return image;
     const int outW = (image.width + factor - 1) / factor;
@@ -69,7 +69,7 @@ Image scaleDown(const Image& image, int factor) {
             const int xEnd = std::min(image.width, (ox + 1) * factor);
             for (int y = oy * factor; y < yEnd; ++y) {
                 for (int x = ox * factor; x < xEnd; ++x) {
-                    const std::uint32_t p = image.at(x, y);
+                    const std::uint32_t p = image.At(x, y);
                     r += (p >> 16) & 0xff;
                     g += (p >> 8) & 0xff;
                     b += p & 0xff;
@@ -80,7 +80,7 @@ Image scaleDown(const Image& image, int factor) {
             r = (r * 2 + n) / (2 * n);
             g = (g * 2 + n) / (2 * n);
             b = (b * 2 + n) / (2 * n);
-            out.at(ox, oy) = static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
+            out.At(ox, oy) = static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
         }
     }
     return out;

@@ -18,34 +18,34 @@ namespace detail {
 
 const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
-void appendU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+void AppendU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 24));
     out.push_back(static_cast<std::uint8_t>(v >> 16));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
     out.push_back(static_cast<std::uint8_t>(v));
 }
 
-void appendU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+void AppendU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 8));
     out.push_back(static_cast<std::uint8_t>(v));
 }
 
-void appendChunk(std::vector<std::uint8_t>& out, const char type[4],
+void AppendChunk(std::vector<std::uint8_t>& out, const char type[4],
                  const std::vector<std::uint8_t>& data) {
     if (data.size() > 0x7fffffffu) throw std::length_error("PNG chunk too large");
-    appendU32(out, static_cast<std::uint32_t>(data.size()));
+    AppendU32(out, static_cast<std::uint32_t>(data.size()));
     const std::size_t typeAt = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
     uLong crc = crc32(0L, Z_NULL, 0);
     crc = crc32(crc, out.data() + typeAt, static_cast<uInt>(4 + data.size()));
-    appendU32(out, static_cast<std::uint32_t>(crc));
+    AppendU32(out, static_cast<std::uint32_t>(crc));
 }
 
-std::vector<std::uint8_t> headerChunk(int width, int height) {
+std::vector<std::uint8_t> HeaderChunk(int width, int height) {
     std::vector<std::uint8_t> ihdr;
-    appendU32(ihdr, static_cast<std::uint32_t>(width));
-    appendU32(ihdr, static_cast<std::uint32_t>(height));
+    AppendU32(ihdr, static_cast<std::uint32_t>(width));
+    AppendU32(ihdr, static_cast<std::uint32_t>(height));
     ihdr.push_back(8); // bit depth
     ihdr.push_back(2); // colour type: RGB
     ihdr.push_back(0); // compression: deflate
@@ -58,7 +58,7 @@ namespace {
 
 constexpr std::size_t kBytesPerPixel = 3;
 
-std::uint8_t paeth(int a, int b, int c) {
+std::uint8_t Paeth(int a, int b, int c) {
     const int p = a + b - c;
     const int pa = std::abs(p - a);
     const int pb = std::abs(p - b);
@@ -69,7 +69,7 @@ std::uint8_t paeth(int a, int b, int c) {
 }
 
 // Applies filter `type` to `row` (previous row `prior`, all zero for the first row).
-void filterRow(int type, const std::uint8_t* row, const std::uint8_t* prior, std::size_t n,
+void FilterRow(int type, const std::uint8_t* row, const std::uint8_t* prior, std::size_t n,
                std::uint8_t* out) {
     for (std::size_t i = 0; i < n; ++i) {
         const int a = i >= kBytesPerPixel ? row[i - kBytesPerPixel] : 0;
@@ -90,7 +90,7 @@ void filterRow(int type, const std::uint8_t* row, const std::uint8_t* prior, std
             predicted = (a + b) / 2;
             break;
         default:
-            predicted = paeth(a, b, c);
+            predicted = Paeth(a, b, c);
             break;
         }
         out[i] = static_cast<std::uint8_t>(row[i] - predicted);
@@ -99,7 +99,7 @@ void filterRow(int type, const std::uint8_t* row, const std::uint8_t* prior, std
 
 // The usual heuristic: the filter whose output, read as signed bytes, has the smallest
 // sum of magnitudes. Ties go to the lower filter type, which keeps the choice stable.
-std::uint64_t cost(const std::uint8_t* data, std::size_t n) {
+std::uint64_t Cost(const std::uint8_t* data, std::size_t n) {
     std::uint64_t sum = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const int v = data[i];
@@ -108,7 +108,7 @@ std::uint64_t cost(const std::uint8_t* data, std::size_t n) {
     return sum;
 }
 
-std::vector<std::uint8_t> deflateAll(const std::vector<std::uint8_t>& raw) {
+std::vector<std::uint8_t> DeflateAll(const std::vector<std::uint8_t>& raw) {
     z_stream zs{};
     if (deflateInit2(&zs, 9, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("deflateInit2 failed");
@@ -125,7 +125,7 @@ std::vector<std::uint8_t> deflateAll(const std::vector<std::uint8_t>& raw) {
 
 } // namespace
 
-std::vector<std::uint8_t> compressedScanlines(const Image& image) {
+std::vector<std::uint8_t> CompressedScanlines(const Image& image) {
     if (image.width <= 0 || image.height <= 0)
         throw std::invalid_argument("PNG image must not be empty");
     if (image.pixels.size() !=
@@ -140,7 +140,7 @@ std::vector<std::uint8_t> compressedScanlines(const Image& image) {
     std::vector<std::uint8_t> row(rowBytes), prior(rowBytes, 0), best(rowBytes), trial(rowBytes);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const std::uint32_t p = image.at(x, y);
+            const std::uint32_t p = image.At(x, y);
             std::uint8_t* px = &row[static_cast<std::size_t>(x) * kBytesPerPixel];
             px[0] = static_cast<std::uint8_t>(p >> 16);
             px[1] = static_cast<std::uint8_t>(p >> 8);
@@ -149,8 +149,8 @@ std::vector<std::uint8_t> compressedScanlines(const Image& image) {
         int bestType = 0;
         std::uint64_t bestCost = std::numeric_limits<std::uint64_t>::max();
         for (int type = 0; type <= 4; ++type) {
-            filterRow(type, row.data(), prior.data(), rowBytes, trial.data());
-            const std::uint64_t c = cost(trial.data(), rowBytes);
+            FilterRow(type, row.data(), prior.data(), rowBytes, trial.data());
+            const std::uint64_t c = Cost(trial.data(), rowBytes);
             if (c < bestCost) {
                 bestCost = c;
                 bestType = type;
@@ -161,21 +161,21 @@ std::vector<std::uint8_t> compressedScanlines(const Image& image) {
         raw.insert(raw.end(), best.begin(), best.end());
         prior.swap(row);
     }
-    return deflateAll(raw);
+    return DeflateAll(raw);
 }
 
 } // namespace detail
 
-std::vector<std::uint8_t> encodePng(const Image& image) {
-    const std::vector<std::uint8_t> zdata = detail::compressedScanlines(image);
+std::vector<std::uint8_t> EncodePng(const Image& image) {
+    const std::vector<std::uint8_t> zdata = detail::CompressedScanlines(image);
     std::vector<std::uint8_t> out(std::begin(detail::kSignature), std::end(detail::kSignature));
-    detail::appendChunk(out, "IHDR", detail::headerChunk(image.width, image.height));
-    detail::appendChunk(out, "IDAT", zdata);
-    detail::appendChunk(out, "IEND", {});
+    detail::AppendChunk(out, "IHDR", detail::HeaderChunk(image.width, image.height));
+    detail::AppendChunk(out, "IDAT", zdata);
+    detail::AppendChunk(out, "IEND", {});
     return out;
 }
 
-void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
     const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), f);

@@ -20,7 +20,7 @@ namespace {
 
 // Fails early, before any frame is taken, when the output cannot be written. Leaves no
 // empty file behind.
-void checkWritable(const std::string& path) {
+void CheckWritable(const std::string& path) {
     std::error_code ec;
     const bool existed = std::filesystem::exists(path, ec);
     std::FILE* f = std::fopen(path.c_str(), "ab");
@@ -34,15 +34,15 @@ template <class TimePoint> unsigned MillisecondsBetween(TimePoint from, TimePoin
     return static_cast<unsigned>(std::max<decltype(ms)>(ms, 1));
 }
 
-int run(const capture::Options& o) {
+int Run(const capture::Options& o) {
     capture::Screen screen;
-    const bm::png::Rect rect = o.window ? screen.windowRect(*o.window) : screen.bounds();
-    checkWritable(o.out);
+    const bm::png::Rect rect = o.window ? screen.WindowRect(*o.window) : screen.Bounds();
+    CheckWritable(o.out);
 
     if (!o.animated) {
-        const bm::png::Image image = bm::png::scaleDown(screen.grab(rect), o.scaleDown);
+        const bm::png::Image image = bm::png::ScaleDown(screen.Grab(rect), o.scaleDown);
         if (o.progress) std::cerr << "bm-capture: frame 1/1" << std::endl;
-        bm::png::writeFile(o.out, bm::png::encodePng(image));
+        bm::png::WriteFile(o.out, bm::png::EncodePng(image));
         std::cout << o.out << '\n';
         return 0;
     }
@@ -61,18 +61,18 @@ int run(const capture::Options& o) {
         if (Clock::now() > due + interval / 2) ++late;
         std::this_thread::sleep_until(due);
         const auto takenAt = Clock::now();
-        bm::png::Image frame = bm::png::scaleDown(screen.grab(rect), o.scaleDown);
+        bm::png::Image frame = bm::png::ScaleDown(screen.Grab(rect), o.scaleDown);
         if (!encoder) encoder.emplace(frame.width, frame.height, 0);
-        if (held) encoder->addFrame(*held, MillisecondsBetween(heldAt, takenAt));
+        if (held) encoder->AddFrame(*held, MillisecondsBetween(heldAt, takenAt));
         held = std::move(frame);
         heldAt = takenAt;
         if (o.progress) std::cerr << "bm-capture: frame " << i + 1 << '/' << o.frames << std::endl;
     }
-    encoder->addFrame(*held, static_cast<unsigned>(o.intervalMs));
+    encoder->AddFrame(*held, static_cast<unsigned>(o.intervalMs));
     if (late > 0)
         std::cerr << "bm-capture: warning: " << late << " of " << o.frames
                   << " frames were taken late; the interval is too short for this screen\n";
-    bm::png::writeFile(o.out, encoder->finish());
+    bm::png::WriteFile(o.out, encoder->Finish());
     std::cout << o.out << '\n';
     return 0;
 }
@@ -82,17 +82,17 @@ int run(const capture::Options& o) {
 int main(int argc, char** argv) {
     capture::Options options;
     try {
-        options = capture::parseOptions(argc, argv);
+        options = capture::ParseOptions(argc, argv);
     } catch (const std::invalid_argument& e) {
-        std::cerr << "bm-capture: " << e.what() << "\n\n" << capture::usage();
+        std::cerr << "bm-capture: " << e.what() << "\n\n" << capture::Usage();
         return 1;
     }
     if (options.help) {
-        std::cout << capture::usage();
+        std::cout << capture::Usage();
         return 0;
     }
     try {
-        return run(options);
+        return Run(options);
     } catch (const std::exception& e) {
         std::cerr << "bm-capture: " << e.what() << '\n';
         return 1;

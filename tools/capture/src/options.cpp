@@ -8,7 +8,7 @@
 
 namespace capture {
 
-const char* usage() {
+const char* Usage() {
     return "usage: bm-capture --out FILE.png [--frames N --interval-ms M] [--scale-down K]\n"
            "                  [--window ID] [--progress]\n"
            "\n"
@@ -25,7 +25,7 @@ const char* usage() {
 
 namespace {
 
-unsigned long parseNumber(std::string_view option, const std::string& text, unsigned long min,
+unsigned long ParseNumber(std::string_view option, const std::string& text, unsigned long min,
                           unsigned long max) {
     const auto bad = [&] {
         return std::invalid_argument(std::string(option) + " needs a number from " +
@@ -42,7 +42,7 @@ unsigned long parseNumber(std::string_view option, const std::string& text, unsi
 
 } // namespace
 
-Options parseOptions(int argc, char** argv) {
+Options ParseOptions(int argc, char** argv) {
     Options o;
     bool haveFrames = false;
     bool haveInterval = false;
@@ -71,15 +71,15 @@ Options parseOptions(int argc, char** argv) {
             o.out = next();
             if (o.out.empty()) throw std::invalid_argument("--out needs a file name");
         } else if (arg == "--frames") {
-            o.frames = static_cast<int>(parseNumber(arg, next(), 1, 100000));
+            o.frames = static_cast<int>(ParseNumber(arg, next(), 1, 100000));
             haveFrames = true;
         } else if (arg == "--interval-ms") {
-            o.intervalMs = static_cast<int>(parseNumber(arg, next(), 1, 65535));
+            o.intervalMs = static_cast<int>(ParseNumber(arg, next(), 1, 65535));
             haveInterval = true;
         } else if (arg == "--scale-down") {
-            o.scaleDown = static_cast<int>(parseNumber(arg, next(), 1, intMax));
+            o.scaleDown = static_cast<int>(ParseNumber(arg, next(), 1, intMax));
         } else if (arg == "--window") {
-            o.window = parseNumber(arg, next(), 1, std::numeric_limits<unsigned long>::max());
+            o.window = ParseNumber(arg, next(), 1, std::numeric_limits<unsigned long>::max());
         } else {
             throw std::invalid_argument("unknown argument '" + std::string(argv[i]) + "'");
         }

@@ -18,8 +18,8 @@ struct Options {
 };
 
 // Throws std::invalid_argument with a message for the user on a bad command line.
-Options parseOptions(int argc, char** argv);
+Options ParseOptions(int argc, char** argv);
 
-const char* usage();
+const char* Usage();
 
 } // namespace capture

@@ -15,13 +15,13 @@ namespace {
 
 int lastError = 0;
 
-int recordError(::Display*, XErrorEvent* e) {
+int RecordError(::Display*, XErrorEvent* e) {
     lastError = e->error_code;
     return 0;
 }
 
 // Scales a channel read through `mask` to 0..255.
-std::uint32_t channel(unsigned long pixel, unsigned long mask) {
+std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
     if (mask == 0) return 0;
     const int shift = std::countr_zero(mask);
     const int bits = std::popcount(mask);
@@ -38,19 +38,19 @@ Screen::Screen() {
     if (name_.empty()) throw std::runtime_error("no X display: DISPLAY is not set");
     display_ = XOpenDisplay(name_.c_str());
     if (!display_) throw std::runtime_error("cannot open X display '" + name_ + "'");
-    XSetErrorHandler(recordError);
+    XSetErrorHandler(RecordError);
 }
 
 Screen::~Screen() {
     if (display_) XCloseDisplay(display_);
 }
 
-bm::png::Rect Screen::bounds() const {
+bm::png::Rect Screen::Bounds() const {
     const int screen = DefaultScreen(display_);
     return {0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
 }
 
-bm::png::Rect Screen::windowRect(unsigned long window) const {
+bm::png::Rect Screen::WindowRect(unsigned long window) const {
     XSync(display_, False);
     lastError = 0;
     XWindowAttributes attrs;
@@ -64,7 +64,7 @@ bm::png::Rect Screen::windowRect(unsigned long window) const {
     if (!ok || lastError != 0)
         throw std::runtime_error("there is no window " + std::to_string(window) + " on '" + name_ +
                                  "'");
-    const bm::png::Rect screen = bounds();
+    const bm::png::Rect screen = Bounds();
     const int left = std::max(x, 0), top = std::max(y, 0);
     const int right = std::min(x + attrs.width, screen.width);
     const int bottom = std::min(y + attrs.height, screen.height);
@@ -73,8 +73,8 @@ bm::png::Rect Screen::windowRect(unsigned long window) const {
     return {left, top, right - left, bottom - top};
 }
 
-bm::png::Image Screen::grab(const bm::png::Rect& rect) const {
-    const bm::png::Rect screen = bounds();
+bm::png::Image Screen::Grab(const bm::png::Rect& rect) const {
+    const bm::png::Rect screen = Bounds();
     if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0 ||
         rect.x + rect.width > screen.width || rect.y + rect.height > screen.height)
         throw std::out_of_range("capture rectangle lies outside the screen");
@@ -92,12 +92,12 @@ bm::png::Image Screen::grab(const bm::png::Rect& rect) const {
             const auto* row = reinterpret_cast<const std::uint32_t*>(
                 image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
             for (int x = 0; x < rect.width; ++x)
-                out.at(x, y) = row[x] & 0xffffff;
+                out.At(x, y) = row[x] & 0xffffff;
         } else {
             for (int x = 0; x < rect.width; ++x) {
                 const unsigned long p = XGetPixel(image, x, y);
-                out.at(x, y) = channel(p, image->red_mask) << 16 |
-                               channel(p, image->green_mask) << 8 | channel(p, image->blue_mask);
+                out.At(x, y) = Channel(p, image->red_mask) << 16 |
+                               Channel(p, image->green_mask) << 8 | Channel(p, image->blue_mask);
             }
         }
     }

@@ -17,14 +17,14 @@ public:
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
-    bm::png::Rect bounds() const;
+    bm::png::Rect Bounds() const;
 
     // The rectangle a window covers on screen, in root coordinates, clipped to the
     // screen. Throws std::runtime_error when there is no such window or it is off screen.
-    bm::png::Rect windowRect(unsigned long window) const;
+    bm::png::Rect WindowRect(unsigned long window) const;
 
     // What is on screen inside `rect` (which must lie inside bounds()).
-    bm::png::Image grab(const bm::png::Rect& rect) const;
+    bm::png::Image Grab(const bm::png::Rect& rect) const;
 
 private:
     _XDisplay* display_ = nullptr;

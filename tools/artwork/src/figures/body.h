@@ -13,14 +13,14 @@ struct Body {
     double tilt;     // drop of the shoulder line per pixel to our right
     double nw;       // half-width of the neck
     double zc;       // depth of the chest in front of its sides
-    double halfWidth(double dx) const { return dx < 0.0 ? hwL : hwR; }
+    double HalfWidth(double dx) const { return dx < 0.0 ? hwL : hwR; }
 };
 
-Body bodyOf(const Figure& f);
+Body BodyOf(const Figure& f);
 
 // Height of the bare torso at (x, y), in pixels.
-double bodyZ(const Body& bd, double x, double y);
+double BodyZ(const Body& bd, double x, double y);
 
-void clothes(Relief& r, const Figure& f, const Body& bd);
+void Clothes(Relief& r, const Figure& f, const Body& bd);
 
 } // namespace artwork::figures

@@ -10,9 +10,9 @@ namespace artwork::figures {
 
 // Long hair comes in two layers: the part behind the shoulders (front false) goes on before
 // the neck and clothes, the rest after the head.
-void longHair(Relief& r, const Figure& f, const Body& bd, bool front);
-void slickHair(Relief& r, const Figure& f);
-void hatHair(Relief& r, const Figure& f);
-void curlyHair(Relief& r, const Figure& f);
+void LongHair(Relief& r, const Figure& f, const Body& bd, bool front);
+void SlickHair(Relief& r, const Figure& f);
+void HatHair(Relief& r, const Figure& f);
+void CurlyHair(Relief& r, const Figure& f);
 
 } // namespace artwork::figures

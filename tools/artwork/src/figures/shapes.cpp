@@ -9,7 +9,7 @@
 
 namespace artwork::figures {
 
-double blob(double x, double y, double cx, double cy, double rx, double ry) {
+double Blob(double x, double y, double cx, double cy, double rx, double ry) {
     const double dx = (x - cx) / rx;
     const double dy = (y - cy) / ry;
     const double d2 = dx * dx + dy * dy;
@@ -18,7 +18,7 @@ double blob(double x, double y, double cx, double cy, double rx, double ry) {
     return t * t;
 }
 
-double ridge(double x, double y, double x0, double y0, double x1, double y1, double r,
+double Ridge(double x, double y, double x0, double y0, double x1, double y1, double r,
              double* along) {
     const double dx = x1 - x0;
     const double dy = y1 - y0;
@@ -34,7 +34,7 @@ double ridge(double x, double y, double x0, double y0, double x1, double y1, dou
     return k * k;
 }
 
-QPainterPath polygon(const std::vector<QPointF>& pts) {
+QPainterPath Polygon(const std::vector<QPointF>& pts) {
     QPainterPath p;
     p.moveTo(pts.front());
     for (std::size_t i = 1; i < pts.size(); ++i)
@@ -43,19 +43,19 @@ QPainterPath polygon(const std::vector<QPointF>& pts) {
     return p;
 }
 
-QPainterPath ellipse(double cx, double cy, double rx, double ry) {
+QPainterPath Ellipse(double cx, double cy, double rx, double ry) {
     QPainterPath p;
     p.addEllipse(QPointF(cx, cy), rx, ry);
     return p;
 }
 
-QPainterPath roundedRect(double x0, double y0, double x1, double y1, double r) {
+QPainterPath RoundedRect(double x0, double y0, double x1, double y1, double r) {
     QPainterPath p;
     p.addRoundedRect(QRectF(x0, y0, x1 - x0, y1 - y0), r, r);
     return p;
 }
 
-QPainterPath stroke(const std::vector<QPointF>& pts, double width) {
+QPainterPath Stroke(const std::vector<QPointF>& pts, double width) {
     QPainterPath line;
     line.moveTo(pts.front());
     for (std::size_t i = 1; i < pts.size(); ++i)
@@ -69,7 +69,7 @@ QPainterPath stroke(const std::vector<QPointF>& pts, double width) {
 
 // 64 points on the unit circle, turning from (1, 0) towards (0, 1), without trigonometry: the step
 // angle pi/32 comes from halving a right angle four times.
-const std::vector<QPointF>& unitCircle() {
+const std::vector<QPointF>& UnitCircle() {
     static const std::vector<QPointF> pts = [] {
         double c = 0.0;
         double s = 1.0;
@@ -93,8 +93,8 @@ const std::vector<QPointF>& unitCircle() {
     return pts;
 }
 
-QPointF lerp(QPointF a, QPointF b, double t) {
-    return {mix(a.x(), b.x(), t), mix(a.y(), b.y(), t)};
+QPointF Lerp(QPointF a, QPointF b, double t) {
+    return {Mix(a.x(), b.x(), t), Mix(a.y(), b.y(), t)};
 }
 
 } // namespace artwork::figures

@@ -11,22 +11,22 @@
 namespace artwork::figures {
 
 // A smooth bump: 1 at the centre, 0 at and beyond the ellipse of radii (rx, ry).
-double blob(double x, double y, double cx, double cy, double rx, double ry);
+double Blob(double x, double y, double cx, double cy, double rx, double ry);
 
 // A smooth ridge along the segment (x0, y0)-(x1, y1): 1 on it, 0 at distance r and beyond.
 // `along` receives the position of the nearest point on the segment (0..1).
-double ridge(double x, double y, double x0, double y0, double x1, double y1, double r,
+double Ridge(double x, double y, double x0, double y0, double x1, double y1, double r,
              double* along = nullptr);
 
-QPainterPath polygon(const std::vector<QPointF>& pts);
-QPainterPath ellipse(double cx, double cy, double rx, double ry);
-QPainterPath roundedRect(double x0, double y0, double x1, double y1, double r);
+QPainterPath Polygon(const std::vector<QPointF>& pts);
+QPainterPath Ellipse(double cx, double cy, double rx, double ry);
+QPainterPath RoundedRect(double x0, double y0, double x1, double y1, double r);
 // The polyline through `pts` drawn with a round pen `width` wide.
-QPainterPath stroke(const std::vector<QPointF>& pts, double width);
+QPainterPath Stroke(const std::vector<QPointF>& pts, double width);
 
 // 64 points on the unit circle, turning from (1, 0) towards (0, 1).
-const std::vector<QPointF>& unitCircle();
+const std::vector<QPointF>& UnitCircle();
 
-QPointF lerp(QPointF a, QPointF b, double t);
+QPointF Lerp(QPointF a, QPointF b, double t);
 
 } // namespace artwork::figures

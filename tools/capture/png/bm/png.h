@@ -22,16 +22,16 @@ struct Image {
     Image(int w, int h, std::uint32_t fill = 0);
     Image(int w, int h, std::vector<std::uint32_t> px);
 
-    std::uint32_t at(int x, int y) const {
+    std::uint32_t At(int x, int y) const {
         return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                       static_cast<std::size_t>(x)];
     }
-    std::uint32_t& at(int x, int y) {
+    std::uint32_t& At(int x, int y) {
         return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                       static_cast<std::size_t>(x)];
     }
     // The sub-image [x, x + w) x [y, y + h); the rectangle must lie inside this image.
-    Image crop(int x, int y, int w, int h) const;
+    Image Crop(int x, int y, int w, int h) const;
 
     friend bool operator==(const Image&, const Image&) = default;
 };
@@ -46,16 +46,16 @@ struct Rect {
 
 // The smallest rectangle holding every pixel in which `a` and `b` differ, or nothing when
 // they are equal. Both images must have the same size.
-std::optional<Rect> changedRect(const Image& a, const Image& b);
+std::optional<Rect> ChangedRect(const Image& a, const Image& b);
 
 // Reduces the image by an integer factor, each output pixel being the rounded mean of a
 // factor x factor box of input pixels, per channel. Boxes on the right and bottom edges
 // that run past the image average only the pixels that exist, so the output is
 // ceil(width / factor) x ceil(height / factor). A factor of 1 returns a copy.
-Image scaleDown(const Image& image, int factor);
+Image ScaleDown(const Image& image, int factor);
 
 // A complete PNG file (colour type 2, 8 bits per channel, not interlaced).
-std::vector<std::uint8_t> encodePng(const Image& image);
+std::vector<std::uint8_t> EncodePng(const Image& image);
 
 // Builds an APNG frame by frame. The first frame is also the default image, so viewers
 // that do not know APNG show it. Later frames are stored as the rectangle that changed
@@ -67,16 +67,16 @@ public:
 
     // Every frame has the canvas size. The delay is how long this frame stays on screen
     // (milliseconds, at most 65535).
-    void addFrame(const Image& frame, unsigned delayMs);
+    void AddFrame(const Image& frame, unsigned delayMs);
 
-    std::size_t frameCount() const { return frames_; }
+    std::size_t FrameCount() const { return frames_; }
 
     // The whole file. Needs at least one frame.
-    std::vector<std::uint8_t> finish() const;
+    std::vector<std::uint8_t> Finish() const;
 
 private:
-    void addFrameControl(const Rect& region, unsigned delayMs);
-    void addImageData(const std::vector<std::uint8_t>& zdata, bool first);
+    void AddFrameControl(const Rect& region, unsigned delayMs);
+    void AddImageData(const std::vector<std::uint8_t>& zdata, bool first);
 
     int width_;
     int height_;
@@ -88,17 +88,17 @@ private:
 };
 
 // Writes bytes to a file; throws std::runtime_error naming the path and the reason.
-void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 namespace detail {
 // Exposed for the APNG encoder and for tests.
-void appendChunk(std::vector<std::uint8_t>& out, const char type[4],
+void AppendChunk(std::vector<std::uint8_t>& out, const char type[4],
                  const std::vector<std::uint8_t>& data);
-void appendU32(std::vector<std::uint8_t>& out, std::uint32_t v);
-void appendU16(std::vector<std::uint8_t>& out, std::uint16_t v);
-std::vector<std::uint8_t> headerChunk(int width, int height);
+void AppendU32(std::vector<std::uint8_t>& out, std::uint32_t v);
+void AppendU16(std::vector<std::uint8_t>& out, std::uint16_t v);
+std::vector<std::uint8_t> HeaderChunk(int width, int height);
 // Filtered and deflated scanlines of the image (the payload of IDAT or fdAT).
-std::vector<std::uint8_t> compressedScanlines(const Image& image);
+std::vector<std::uint8_t> CompressedScanlines(const Image& image);
 extern const std::uint8_t kSignature[8];
 } // namespace detail
 
