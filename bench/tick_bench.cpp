@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
                                                     {},
                                                     sizes[i].first,
                                                     sizes[i].second,
-                                                    seconds});
+                                                    seconds,
+                                                    ""});
             Add(parts[i], s.output);
         }
         if (parts[0].total.size() == parts[1].total.size() && !parts[0].total.empty())

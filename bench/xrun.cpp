@@ -58,9 +58,14 @@ Sample Measure(const Job& job) {
     std::string program = job.binary;
     if (!job.settings.empty()) {
         const std::string name = std::filesystem::path(job.binary).filename().string();
-        program = dir / name;
-        std::filesystem::copy_file(job.binary, program);
-        std::ofstream(dir / (name + ".ini")) << job.settings;
+        if (job.library.empty()) {
+            program = dir / name;
+            std::filesystem::copy_file(job.binary, program);
+        } else {
+            program = e2e::copyProgram(job.binary, job.library, dir.path());
+        }
+        std::ofstream(std::filesystem::path(program).parent_path() / (name + ".ini"))
+            << job.settings;
     }
     e2e::Xvfb xvfb(job.width, job.height);
     e2e::Display display(xvfb.display());

@@ -17,6 +17,7 @@ struct Job {
     std::vector<std::string> args;
     int width = 1920, height = 1080;
     int seconds = 15;
+    std::string library; // the program library the binary loads, if it loads one
 };
 
 struct Sample {

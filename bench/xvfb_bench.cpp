@@ -75,9 +75,15 @@ void DefaultSettingsPart(int seconds, int rounds) {
         for (int i = 0; i < 3; ++i) {
             const auto [w, h] = kSizes[i];
             const std::vector<Job> jobs = {
-                {BM_PROGRAM, std::string(testutil::kDefaultSettings), {"/s"}, w, h, seconds},
-                {BM_FLOOR, "", {"25"}, w, h, seconds},
-                {BM_LIVE_BENCH, std::string(testutil::kDefaultSettings), {}, w, h, seconds},
+                {BM_PROGRAM,
+                 std::string(testutil::kDefaultSettings),
+                 {"/s"},
+                 w,
+                 h,
+                 seconds,
+                 BM_PROGRAM_LIBRARY},
+                {BM_FLOOR, "", {"25"}, w, h, seconds, ""},
+                {BM_LIVE_BENCH, std::string(testutil::kDefaultSettings), {}, w, h, seconds, ""},
             };
             const auto s = RunRound(jobs, round);
             saver[i].Add(s[0]);
@@ -128,8 +134,9 @@ void FastTimerPart(int seconds, int rounds) {
              {},
              1920,
              1080,
-             seconds},
-            {BM_FLOOR, "", {"1"}, 1920, 1080, seconds},
+             seconds,
+             ""},
+            {BM_FLOOR, "", {"1"}, 1920, 1080, seconds, ""},
         };
         const auto s = RunRound(jobs, round);
         saver.Add(s[0]);

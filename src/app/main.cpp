@@ -1,34 +1,7 @@
-// brindlemoor: a screen saver for the band Brindlemoor.
-//   brindlemoor /s            the full-screen saver
-//   brindlemoor /p <window>   a preview inside that window
-//   brindlemoor [/c]          the settings dialog (any other argument too)
-
-#include "app/resources.h"
-#include "app/runmode.h"
-#include "framework/core/exceptions.h"
-#include "framework/forms/application.h"
-#include "framework/forms/platformbackend.h"
-#include "saver/mainform.h"
-
-#include <cstdio>
-#include <memory>
+// Windows starts the program here; Linux through a first stage that takes the
+// termination signals before the toolkit loads (linux/firststage.c).
+#include "app/start.h"
 
 int main(int argc, char** argv) {
-    // The framework's objects first, then what the saver records at start-up,
-    // then the mode: in that order, whatever the mode.
-    fw::Arguments arguments = fw::Arguments::OfThisProcess(argc, argv);
-    std::unique_ptr<fw::Backend> backend;
-    try {
-        backend = fw::CreatePlatformBackend(argc > 0 ? argv[0] : "brindlemoor");
-    } catch (const fw::ENoDisplay& e) {
-        // No box can show it: say it where a terminal or a host's log sees it.
-        std::fprintf(stderr, "brindlemoor: %s\n", e.Message().c_str());
-        return 0;
-    }
-    auto errorBox = fw::CreatePlatformErrorBox();
-    fw::SteadyClock clock;
-    fw::Application app(
-        {*backend, clock, *errorBox, std::move(arguments), fw::Resources(EmbeddedResources())});
-    CaptureStartState(app);
-    return WinMain(app);
+    return StartProgram(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "framework/platform/userfolders.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -24,10 +25,12 @@ std::string SettingsBesideProgram(const std::string& program) {
 std::string SettingsFile(const std::string& program) {
     const std::string beside = SettingsBesideProgram(program);
     if (!fw::platform::InstalledForAllUsers(program) &&
-        fw::platform::FolderWritable(fw::ExtractFileDir(program)))
+        fw::platform::UsersOwnFolder(fw::ExtractFileDir(program)))
         return beside;
+    // Never beside the program otherwise, not even for want of another place: a
+    // user with no settings folder of their own has no settings file.
     const std::string own = fw::platform::UserSettingsFolder("Brindlemoor");
-    if (own.empty()) return beside;
+    if (own.empty()) return {};
     return own + "/" + fw::ExtractFileName(beside);
 }
 
@@ -51,8 +54,10 @@ SettingsValues ReadSettings(const fw::IniFile& ini) {
 }
 
 void WriteSettings(fw::IniFile& ini, const SettingsValues& values) {
+    std::vector<fw::IniFile::Value> all;
     for (const Setting& s : kSettings)
-        ini.WriteInteger(s.Section, s.Key, values.*s.Value);
+        all.push_back({s.Section, s.Key, fw::IntToStr(values.*s.Value)});
+    ini.WriteValues(all);
     ini.UpdateFile();
 }
 

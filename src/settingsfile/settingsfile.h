@@ -75,9 +75,10 @@ constexpr SettingsValues DefaultSettings() {
 // (Application::ExeName).
 
 // Where this run keeps its settings. Beside the program (its path with ".ini")
-// wherever the user can write there, so that a copied program keeps its own;
-// in the user's own settings folder when the program is installed for every
-// user or its folder is closed to this one.
+// where its folder is the user's own (platform::UsersOwnFolder), so that a
+// copied program keeps its own; in the user's own settings folder when the
+// program is installed for every user or its folder is not the user's. Empty
+// when the user has no settings folder at all: nothing can then be stored.
 std::string SettingsFile(const std::string& program);
 
 // The program's path with ".ini": the file the user's own one starts as a copy
@@ -95,8 +96,11 @@ void WriteDefaultSettings(fw::IniFile& ini, const SettingsValues& values = Defau
 // Reads every value in the order of kSettings; never raises.
 SettingsValues ReadSettings(const fw::IniFile& ini);
 
-// Writes every value in the order of kSettings, then flushes. Raises "Unable to write to
-// <file>" at the first write refused; the values before it stay written.
+// Writes every value in the order of kSettings as one change of the file (one
+// replacement under the writers' lock, IniFile::WriteValues), then flushes: two
+// programs writing at once leave one's values or the other's, never a mix with
+// what was there before both. Raises "Unable to write to <file>" when the write is
+// refused; none of the values is then written.
 void WriteSettings(fw::IniFile& ini, const SettingsValues& values);
 
 // What a form does as it opens: the file of this run, made with the starting

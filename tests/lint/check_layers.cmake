@@ -81,7 +81,8 @@ function(allowed_by entry path out)
   set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
-file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp
+     ${SOURCE_DIR}/src/*.c)
 set(faults "")
 foreach(source IN LISTS sources)
   # The row of the longest folder that holds the file.

@@ -2,6 +2,10 @@
 
 #include <csignal>
 #include <exception>
+#include <fstream>
+#include <sched.h>
+#include <sstream>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +84,57 @@ std::string InChild(const std::function<std::string()>& body, bool withoutPrivil
 
 void GiveToNobody(const std::string& path) {
     if (geteuid() == 0) (void)!lchown(path.c_str(), kNobody, kNobody);
+}
+
+namespace {
+
+// True while the process waits for a lock on a file: the kernel lists such a waiter
+// with "->" before its lock, and its process id four words on.
+bool WaitsForALock(pid_t pid) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word >> word;
+        if (word != "->") continue;
+        words >> word >> word >> word >> word;
+        if (word == std::to_string(pid)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void SecondProgram::Start(const std::function<bool()>& body) {
+    ended_ = ok_ = false;
+    pid_ = fork();
+    if (pid_ == 0) {
+        close_range(3, ~0u, 0);
+        _exit(Run([&] { return std::string(body() ? "ok" : "failed"); }) == "ok" ? 0 : 1);
+    }
+    while (!Reap(false) && !WaitsForALock(pid_))
+        sched_yield();
+}
+
+bool SecondProgram::Reap(bool wait) {
+    if (ended_) return true;
+    int status = 0;
+    if (waitpid(pid_, &status, wait ? 0 : WNOHANG) != pid_) return false;
+    ended_ = true;
+    ok_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return true;
+}
+
+bool SecondProgram::Finish() {
+    return Started() && Reap(true) && ok_;
+}
+
+AsNobody::AsNobody() {
+    switched_ = geteuid() == 0 && setegid(kNobody) == 0 && seteuid(kNobody) == 0;
+}
+
+AsNobody::~AsNobody() {
+    if (switched_) (void)!(seteuid(0) == 0 && setegid(0) == 0);
 }
 
 } // namespace testutil

@@ -20,4 +20,37 @@ std::string InChild(const std::function<std::string()>& body, bool withoutPrivil
 // Hands a file or folder to "nobody" when we are root; nothing otherwise.
 void GiveToNobody(const std::string& path);
 
+// For root: acts as "nobody" (the effective user and group) until the end of the
+// scope, so that the file layer reaches that user's files as they do; nothing
+// otherwise.
+// Another program that starts while this one is at some point of its work: body runs
+// in a child process that shares no open file with this one (as another program
+// would not, and a lock held through a shared file would be held for both), and
+// Start returns once the child has ended or waits for a lock on a file, whichever
+// comes first. Linux only (it reads /proc/locks).
+class SecondProgram {
+public:
+    void Start(const std::function<bool()>& body);
+    bool Started() const { return pid_ != kNone; }
+    // Waits for its end: true when body returned true.
+    bool Finish();
+
+private:
+    static constexpr int kNone = -1;
+    int pid_ = kNone;
+    bool ended_ = false, ok_ = false;
+    bool Reap(bool wait);
+};
+
+class AsNobody {
+public:
+    AsNobody();
+    ~AsNobody();
+    AsNobody(const AsNobody&) = delete;
+    AsNobody& operator=(const AsNobody&) = delete;
+
+private:
+    bool switched_ = false;
+};
+
 } // namespace testutil

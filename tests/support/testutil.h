@@ -44,6 +44,9 @@ bool Exists(const std::string& path);
 void MakeReadOnly(const std::string& path);
 #ifndef _WIN32
 int Mode(const std::string& path);
+// Makes a folder that belongs to the user the tests' bodies run as (WithoutPrivileges)
+// but that nothing can be made in: a settings folder that is theirs yet closed.
+void MakeOwnClosedFolder(const std::string& path);
 #endif
 
 // Runs body where file permissions count: as is for an ordinary user, and for

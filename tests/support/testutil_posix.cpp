@@ -14,6 +14,11 @@ int Mode(const std::string& path) {
     return static_cast<int>(st.st_mode & 07777);
 }
 
+void MakeOwnClosedFolder(const std::string& path) {
+    mkdir(path.c_str(), 0555);
+    GiveToNobody(path);
+}
+
 std::string WithoutPrivileges(const std::function<std::string()>& body,
                               const std::initializer_list<std::string>& owned) {
     if (geteuid() != 0) return body();

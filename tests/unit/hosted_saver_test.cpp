@@ -220,6 +220,7 @@ TEST_F(HostedSaver, WhereItMayNotWriteItReadsTheStartingValuesAndShowsNoBox) {
     // A folder the user cannot write, with an administrator's file beside the
     // program: the user's own file would start from it, and is not made.
     testutil::WriteFile(dir / "brindlemoor.ini", kOwn);
+    testutil::MakeOwnClosedFolder(dir / "user-config");
     chmod(dir.path().c_str(), 0555);
     const std::string result = testutil::WithoutPrivileges([&] {
         Start({1024, 768}, std::nullopt);
@@ -232,7 +233,7 @@ TEST_F(HostedSaver, WhereItMayNotWriteItReadsTheStartingValuesAndShowsNoBox) {
     chmod(dir.path().c_str(), 0755);
     EXPECT_EQ(result,
               (dir / "user-config/brindlemoor/brindlemoor.ini") + "|40,3000,500|boxes 0|shown 1");
-    EXPECT_FALSE(testutil::Exists(dir / "user-config"));
+    EXPECT_FALSE(testutil::Exists(dir / "user-config/brindlemoor"));
 }
 
 // --- Start-up ------------------------------------------------------------------

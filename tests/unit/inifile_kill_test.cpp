@@ -60,7 +60,9 @@ struct Names {
 
 using Values = std::map<std::pair<std::string, std::string>, std::string>;
 
+// Read as the user the writes ran as, in whose folder the file may be.
 Values ReadBack(const std::string& path, const Names& names) {
+    const testutil::AsNobody reader;
     const fw::IniFile ini(path);
     Values v;
     for (const auto& s : names.sections)

@@ -181,18 +181,18 @@ TEST(Leftovers, AWriteRemovesOursThatNoWriterHolds) {
     EXPECT_EQ(ReadFile(dir / "s.ini"), "[A]\nK=2\n");
 }
 
-// A second write, run to its end at the n-th system call of a first one.
-std::function<void()> interloper;
+// A second write, run to its end at the n-th system call of a first one (or until
+// it waits for the first's lock).
+testutil::SecondProgram interloper;
+std::function<bool()> interloperWrite;
 int callsBeforeInterloper = 0;
 
 void RunInterloperAtCall(const char*) {
     if (--callsBeforeInterloper != 0) return;
     fw::platform::SetSystemCallProbe(nullptr);
-    interloper();
+    interloper.Start(interloperWrite);
 }
 
-// flock() locks belong to an open file, not to a process, so two writes in one
-// process meet each other's locks as two programs would.
 TEST(TwoWriters, NeitherTakesTheOthersNewFileAway) {
     const std::string before = "[A]\nK=1\nL=1\n";
     int points = 0;
@@ -201,21 +201,18 @@ TEST(TwoWriters, NeitherTakesTheOthersNewFileAway) {
         TempDir dir;
         const std::string path = dir / "s.ini";
         WriteFile(path, before);
-        std::string second;
-        interloper = [&] { second = WriteOnce(path, "A", "L", "3"); };
+        interloper = {};
+        interloperWrite = [&] { return WriteOnce(path, "A", "L", "3") == "written"; };
         callsBeforeInterloper = call;
         fw::platform::SetSystemCallProbe(RunInterloperAtCall);
         const std::string first = WriteOnce(path, "A", "K", "2");
         fw::platform::SetSystemCallProbe(nullptr);
-        if (second.empty()) break;
+        if (!interloper.Started()) break;
         ++points;
         EXPECT_EQ(first, "written") << "the second write came at call " << call;
-        EXPECT_EQ(second, "written") << "at call " << call;
-        // Each write read the file before the other wrote it: one of the two changes is lost.
-        const std::string after = ReadFile(path);
-        EXPECT_TRUE(after == "[A]\nK=2\nL=1\n" || after == "[A]\nK=1\nL=3\n" ||
-                    after == "[A]\nK=2\nL=3\n")
-            << after;
+        EXPECT_TRUE(interloper.Finish()) << "at call " << call;
+        // Under the writers' lock each reads what the other wrote: both changes stay.
+        EXPECT_EQ(ReadFile(path), "[A]\nK=2\nL=3\n") << "at call " << call;
         EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"s.ini"}) << "at call " << call;
     }
     EXPECT_GT(points, 10);

@@ -24,10 +24,10 @@ std::ptrdiff_t Entries(const TempDir& dir) {
 
 TEST(Win32Folders, AWritableFolderIsTriedAndLeftAsItWas) {
     TempDir dir;
-    EXPECT_TRUE(platform::FolderWritable(dir.path().string()));
-    EXPECT_TRUE(platform::FolderWritable(dir.path().string() + "\\"));
+    EXPECT_TRUE(platform::UsersOwnFolder(dir.path().string()));
+    EXPECT_TRUE(platform::UsersOwnFolder(dir.path().string() + "\\"));
     EXPECT_EQ(Entries(dir), 0);
-    EXPECT_FALSE(platform::FolderWritable(dir / "missing"));
+    EXPECT_FALSE(platform::UsersOwnFolder(dir / "missing"));
 }
 
 TEST(Win32Folders, MakesEveryMissingFolderOnTheWay) {
@@ -170,7 +170,7 @@ TEST_P(Win32Names, AreThePathsTheFilesAreMadeAndFoundUnder) {
     const std::string file = folder + "\\brindlemoor.ini";
     ASSERT_TRUE(platform::MakeFolders(folder));
     EXPECT_TRUE(std::filesystem::is_directory(Utf8Path(folder)));
-    EXPECT_TRUE(platform::FolderWritable(folder));
+    EXPECT_TRUE(platform::UsersOwnFolder(folder));
     EXPECT_FALSE(platform::FileExists(file));
     ASSERT_TRUE(platform::ReplaceFile(file, {"", "[A]\r\nK=1\r\n"}));
     EXPECT_TRUE(std::filesystem::is_regular_file(Utf8Path(file)));

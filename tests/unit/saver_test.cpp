@@ -173,6 +173,7 @@ TEST_F(Saver, WithoutThePictureItsRectangleIsEmpty) {
 // Windows has no folders closed to an administrator, as Wine runs the tests.
 #ifndef _WIN32
 TEST_F(Saver, UnwritableFolderLeavesTheStateAsItWasBeforeTheReads) {
+    testutil::MakeOwnClosedFolder(dir / "user-config");
     chmod(dir.path().c_str(), 0555);
     const std::string result = testutil::WithoutPrivileges([&] {
         Start({1024, 768}, std::nullopt);

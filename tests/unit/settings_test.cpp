@@ -369,6 +369,7 @@ TEST_F(Dialog, RefusedWriteShowsTheErrorAndStaysOpen) {
 
 #ifndef _WIN32
 TEST_F(Dialog, UnwritableFolderAtFirstOpeningShowsTheErrorAndTheInitialState) {
+    testutil::MakeOwnClosedFolder(dir / "user-config");
     chmod(dir.path().c_str(), 0555);
     const std::string result = testutil::WithoutPrivileges([&] {
         Open(std::nullopt);

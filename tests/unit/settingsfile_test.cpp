@@ -70,24 +70,29 @@ TEST(SettingsFile, UsersOwnFolderIsTheShellsWithoutAnAbsoluteAppData) {
     }
 }
 #else
+// The user's own settings folder counts only in a tree of theirs: the tests' own.
 TEST(SettingsFile, IsTheUsersOwnForAProgramInstalledForEveryone) {
-    const testutil::ScopedEnv config("XDG_CONFIG_HOME", "/home/u/.conf");
-    EXPECT_EQ(SettingsFile("/usr/bin/brindlemoor"), "/home/u/.conf/brindlemoor/brindlemoor.ini");
+    TempDir dir;
+    const testutil::ScopedEnv config("XDG_CONFIG_HOME", (dir / "home/u/.conf").c_str());
+    EXPECT_EQ(SettingsFile("/usr/bin/brindlemoor"),
+              dir / "home/u/.conf/brindlemoor/brindlemoor.ini");
     EXPECT_EQ(SettingsBesideProgram("/usr/bin/brindlemoor"), "/usr/bin/brindlemoor.ini");
 }
 
 TEST(SettingsFile, UsersOwnFolderIsUnderHomeWithoutAnAbsoluteConfigHome) {
-    const testutil::ScopedEnv home("HOME", "/home/u");
+    TempDir dir;
+    const testutil::ScopedEnv home("HOME", (dir / "home/u").c_str());
     for (const char* xdg : {static_cast<const char*>(nullptr), "", "relative/config"}) {
         const testutil::ScopedEnv config("XDG_CONFIG_HOME", xdg);
         EXPECT_EQ(SettingsFile("/usr/libexec/xscreensaver/brindlemoor"),
-                  "/home/u/.config/brindlemoor/brindlemoor.ini")
+                  dir / "home/u/.config/brindlemoor/brindlemoor.ini")
             << (xdg ? xdg : "(unset)");
     }
 }
 
 TEST(SettingsFile, IsTheUsersOwnWhenTheProgramsFolderIsClosedToThem) {
     TempDir dir;
+    testutil::MakeOwnClosedFolder(dir / "user-config");
     const OwnSettingsBeside own(dir / "brindlemoor");
     const std::string result =
         testutil::WithoutPrivileges([&] { return SettingsFile(dir / "brindlemoor"); });

@@ -179,19 +179,27 @@ std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    std::string old;
-    const platform::FileRead read = platform::ReadWholeFile(fileName_, kMaxFileSize, old);
-    // A file we cannot read or may not write is left alone, even where the folder
-    // would let us replace it.
-    const bool refused = read == platform::FileRead::Refused ||
-                         (read == platform::FileRead::Read && !platform::FileWritable(fileName_));
-    const std::string now =
-        refused ? std::string() : SetIniValue(old, section, key, value, platform::NewTextLineEnd());
-    // A blank line means nothing wherever it stands, so a rewrite in place may pad
-    // the file with line endings while it changes length. A file we could not read
-    // back afterwards is not written.
-    if (refused || now.size() > kMaxFileSize || !platform::ReplaceFile(fileName_, {old, now, '\n'}))
-        throw EIniFileException(FormatMessage("Unable to write to %s", fileName_));
+    WriteValues({{section, key, std::string(value)}});
+}
+
+void IniFile::WriteValues(const std::vector<Value>& values) {
+    const bool written = platform::ChangeFileLocked(fileName_, [&] {
+        std::string old;
+        const platform::FileRead read = platform::ReadWholeFile(fileName_, kMaxFileSize, old);
+        // A file we cannot read or may not write is left alone, even where the folder
+        // would let us replace it.
+        if (read == platform::FileRead::Refused ||
+            (read == platform::FileRead::Read && !platform::FileWritable(fileName_)))
+            return false;
+        std::string now = old;
+        for (const Value& v : values)
+            now = SetIniValue(now, v.section, v.key, v.value, platform::NewTextLineEnd());
+        // A blank line means nothing wherever it stands, so a rewrite in place may pad
+        // the file with line endings while it changes length. A file we could not read
+        // back afterwards is not written.
+        return now.size() <= kMaxFileSize && platform::ReplaceFile(fileName_, {old, now, '\n'});
+    });
+    if (!written) throw EIniFileException(FormatMessage("Unable to write to %s", fileName_));
     pendingSync_ = true;
 }
 

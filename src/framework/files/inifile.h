@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fw {
 
@@ -42,6 +43,16 @@ public:
     // would let us replace it); the file is then left exactly as it was.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+    // Several values as one change of the file: one read and one replacement (or
+    // rewrite in place), under the lock every writer of the file takes
+    // (platform::ChangeFileLocked), each value set as WriteString sets it, in turn.
+    // Another writer's change is thus wholly before or wholly after this one. Raises
+    // as WriteString does, and then writes none of them.
+    struct Value {
+        std::string_view section, key;
+        std::string value;
+    };
+    void WriteValues(const std::vector<Value>& values);
 
     // Makes what was written durable on disk.
     void UpdateFile();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,17 @@ struct Replacement {
 // longer holds oldContent is left alone (false), since a rewrite in place over
 // what someone else wrote would mix the two.
 bool ReplaceFile(const std::string& path, const Replacement& change);
+
+// Runs change, which reads the file at path and replaces it, while holding the
+// lock that every writer of this program takes for its change of that file: a
+// second writer waits until the first has read, replaced and let go, so that no
+// change is made from a read older than another's replacement. The lock ends with
+// the process that holds it, however that ends. On Linux it is a lock on the
+// file's folder (reached as ReplaceFile reaches it), so that it holds across
+// replacements of the file and needs no file of its own; on Windows a named mutex
+// of the file's full path. Where no lock can be had (a folder that is not there),
+// change runs without one: it then fails on its own. Returns what change returns.
+bool ChangeFileLocked(const std::string& path, const std::function<bool()>& change);
 
 // How the lines of a new text file end on this system: "\r\n" on Windows, whose
 // older editors show a file of bare "\n" as one line, "\n" elsewhere.

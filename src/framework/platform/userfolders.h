@@ -6,11 +6,15 @@
 // Where a program keeps its settings on this platform.
 namespace fw::platform {
 
-// True when the user may make and replace files in the folder.
-bool FolderWritable(const std::string& folder);
+// True when the folder is the user's own to make and replace files in. On Linux:
+// it belongs to the effective user, who may write it, and is reached through
+// folders and links of theirs and root's only (files.h); on Windows: the user may
+// make files in it.
+bool UsersOwnFolder(const std::string& folder);
 
 // Makes the folder and the folders above it that are missing; true when it is
-// there afterwards.
+// there afterwards. On Linux it makes them in the effective user's own folders
+// only, reached as files.h says.
 bool MakeFolders(const std::string& folder);
 
 // True when the program file is installed for every user of the machine (on
@@ -19,8 +23,11 @@ bool MakeFolders(const std::string& folder);
 bool InstalledForAllUsers(const std::string& programPath);
 
 // The folder for one user's settings of the named program, after the
-// platform's custom (on Linux $XDG_CONFIG_HOME/<name in lower case>, else
-// ~/.config/...); empty when the user has none.
+// platform's custom; empty when the user has none. On Linux it is the effective
+// user's: $XDG_CONFIG_HOME/<name in lower case> when that lies in a tree of
+// theirs, else <home>/.config/..., the home being HOME when it is theirs and
+// else the one the password database gives (root under sudo or su keeps another
+// user's HOME). The path has no empty or "." names.
 std::string UserSettingsFolder(std::string_view programName);
 
 } // namespace fw::platform

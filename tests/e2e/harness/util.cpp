@@ -29,6 +29,25 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
     }
 }
 
+std::filesystem::path copyProgram(const std::filesystem::path& program,
+                                  const std::filesystem::path& library,
+                                  const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    const fs::path copy = folder / "bin" / program.filename();
+    const fs::path from = fs::canonical(program).parent_path();
+    const fs::path libraryDir = fs::canonical(library).parent_path();
+    const fs::path link =
+        (copy.parent_path() / libraryDir.lexically_relative(from)).lexically_normal();
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(program, copy);
+    fs::permissions(copy, fs::perms::owner_all);
+    if (!fs::exists(link)) {
+        fs::create_directories(link.parent_path());
+        fs::create_directory_symlink(libraryDir, link);
+    }
+    return copy;
+}
+
 std::string ExitStatus::describe() const {
     if (exited()) return "exit code " + std::to_string(value);
     const char* name = strsignal(value);

@@ -26,19 +26,8 @@ struct DialogRun {
         window = run.Window();
         if (!window) return;
         area = *run.Display().geometry(window);
-        // Mapped is not yet ready: on a busy machine a click and keys that come
-        // before the program has painted the dialog can be lost. Painted, three
-        // points of its margin show the same grey.
-        if (!run.Display().waitFor([&] { return Painted(); }, 10s))
+        if (!run.Display().waitFor([&] { return DialogPainted(run.Display(), area); }, 10s))
             ADD_FAILURE() << "the dialog was never painted";
-    }
-    bool Painted() {
-        const auto at = [&](int x, int y) {
-            return run.Display().grab(area.x + x, area.y + y, 1, 1)[0];
-        };
-        const std::uint32_t margin = at(4, 4);
-        return margin != 0 && margin != 0xFFFFFF && at(area.width / 2, 3) == margin &&
-               at(area.width - 4, area.height - 4) == margin;
     }
     // Clicks at a point of the dialog's client area.
     void Click(int x, int y, unsigned button = 1) {
@@ -66,7 +55,7 @@ struct DialogRun {
 constexpr int kSensitivityX = 10 + 300 + 15, kSensitivityY = 10 + 12 + 11;
 constexpr int kLogoSpeedX = 10 + 280 + 20, kLogoSpeedY = 60 + 12 + 11;
 constexpr int kPictureSpeedX = 10 + 280 + 20, kPictureSpeedY = 110 + 12 + 11;
-constexpr int kOkX = 148 + 37, kCancelX = 250 + 37, kButtonY = 210 + 12;
+constexpr int kCancelX = 250 + 37;
 
 TEST(SettingsDialog, OpensCentredWithItsTitleAndSize) {
     DialogRun d;

@@ -11,11 +11,9 @@
 namespace bm_e2e {
 
 ProgramRun::ProgramRun(int width, int height)
-    : xvfb_(std::make_unique<e2e::Xvfb>(width, height)),
-      display_(std::make_unique<e2e::Display>(xvfb_->display())) {
-    std::filesystem::copy_file(BM_PROGRAM, dir_ / "brindlemoor");
-    std::filesystem::permissions(dir_ / "brindlemoor", std::filesystem::perms::owner_all);
-}
+    : program_(e2e::copyProgram(BM_PROGRAM, BM_PROGRAM_LIBRARY, dir_.path())),
+      xvfb_(std::make_unique<e2e::Xvfb>(width, height)),
+      display_(std::make_unique<e2e::Display>(xvfb_->display())) {}
 
 void ProgramRun::WriteSettings(const std::string& content) {
     std::ofstream(SettingsPath(), std::ios::binary) << content;
@@ -33,6 +31,11 @@ bool ProgramRun::SettingsExist() const {
 }
 
 void ProgramRun::Start(const std::vector<std::string>& args, const e2e::Environment& extra) {
+    StartCommand(program_, args, extra);
+}
+
+void ProgramRun::StartCommand(const std::string& program, const std::vector<std::string>& args,
+                              const e2e::Environment& extra) {
     auto env = xvfb_->environment();
     env.emplace_back("XDG_RUNTIME_DIR", dir_.path().string());
     // Outside a session (tests not run under dbus-run-session) Qt would start a
@@ -41,7 +44,7 @@ void ProgramRun::Start(const std::vector<std::string>& args, const e2e::Environm
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
         env.emplace_back("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir_ / "no-bus"));
     env.insert(env.end(), extra.begin(), extra.end());
-    program_ = std::make_unique<e2e::Process>(dir_ / "brindlemoor", args, env, dir_.path());
+    process_ = std::make_unique<e2e::Process>(program, args, env, dir_.path());
 }
 
 void ProgramRun::EndServer() {
@@ -51,16 +54,16 @@ void ProgramRun::EndServer() {
 }
 
 e2e::WindowId ProgramRun::Window(std::chrono::milliseconds timeout) {
-    const auto w = display_->waitForWindowOf(program_->pid(), timeout);
+    const auto w = display_->waitForWindowOf(process_->pid(), timeout);
     if (!w) {
-        ADD_FAILURE() << "no window; the program's errors:\n" << program_->readStderr();
+        ADD_FAILURE() << "no window; the program's errors:\n" << process_->readStderr();
         return 0;
     }
     return *w;
 }
 
 std::optional<e2e::ExitStatus> ProgramRun::Exit(std::chrono::milliseconds timeout) {
-    return program_->waitExit(timeout);
+    return process_->waitExit(timeout);
 }
 
 void ProgramRun::SaveScreen(const std::string& name) const {
@@ -74,6 +77,13 @@ void ProgramRun::RunTool(const std::string& program, const std::vector<std::stri
     p.closeStdin();
     const auto status = p.waitExit(10s);
     EXPECT_EQ(status, e2e::ExitStatus::exitCode(0)) << program << ": " << p.readStderr();
+}
+
+bool DialogPainted(e2e::Display& display, const e2e::Rect& area) {
+    const auto at = [&](int x, int y) { return display.grab(area.x + x, area.y + y, 1, 1)[0]; };
+    const std::uint32_t margin = at(4, 4);
+    return margin != 0 && margin != 0xFFFFFF && at(area.width / 2, 3) == margin &&
+           at(area.width - 4, area.height - 4) == margin;
 }
 
 PhotoCount CountPhoto(const std::vector<std::uint32_t>& px, int w, int h, int left, int top) {

@@ -24,15 +24,23 @@ public:
     void WriteSettings(const std::string& content);
     std::string ReadSettings() const;
     bool SettingsExist() const;
-    std::filesystem::path SettingsPath() const { return dir_ / "brindlemoor.ini"; }
+    // Beside the copy, in the folder bin/ of the run's own folder.
+    std::filesystem::path SettingsPath() const {
+        return program_.parent_path() / "brindlemoor.ini";
+    }
 
     // Starts the copy with these arguments, the display's environment changed by extra.
     void Start(const std::vector<std::string>& args, const e2e::Environment& extra = {});
+    // Starts another program the same way: one that runs the copy in its stead.
+    void StartCommand(const std::string& program, const std::vector<std::string>& args,
+                      const e2e::Environment& extra = {});
+    // The run's own folder: bin/ holds the copy, lib/ what it loads.
+    const std::filesystem::path& Folder() const { return dir_.path(); }
     // Runs a tool against the display (xrandr, xrdb) with input on its stdin, and
     // fails the test unless it ends well.
     void RunTool(const std::string& program, const std::vector<std::string>& args,
                  const std::string& input = "");
-    e2e::Process& Program() { return *program_; }
+    e2e::Process& Program() { return *process_; }
     e2e::Display& Display() { return *display_; }
     e2e::Xvfb& Server() { return *xvfb_; }
     // The X server goes away under the program, as when a session ends.
@@ -46,10 +54,19 @@ public:
 
 private:
     e2e::TempDir dir_{"bm-e2e"};
+    std::filesystem::path program_;
     std::unique_ptr<e2e::Xvfb> xvfb_;
     std::unique_ptr<e2e::Display> display_;
-    std::unique_ptr<e2e::Process> program_;
+    std::unique_ptr<e2e::Process> process_;
 };
+
+// True once the settings dialog in that area of the screen is painted: mapped is not
+// yet ready, and on a busy machine a click or keys that come before the program has
+// painted the dialog can be lost. Painted, three points of its margin show the same
+// grey.
+bool DialogPainted(e2e::Display& display, const e2e::Rect& area);
+// The middle of the dialog's OK button, and the height of its buttons' middles.
+constexpr int kOkX = 148 + 37, kButtonY = 210 + 12;
 
 // The logo's white frame makes a run of white as wide as the logo where it is whole.
 using e2e::longestWhiteRun;

@@ -1,4 +1,5 @@
 #include "framework/platform/files.h"
+#include "framework/platform/linux/ownpaths.h"
 #include "framework/platform/rewrite.h"
 
 #include <algorithm>
@@ -15,29 +16,30 @@
 namespace fw::platform {
 
 namespace {
-
 void (*systemCallProbe)(const char*) = nullptr;
+} // namespace
 
 void Probe(const char* call) {
     if (systemCallProbe) systemCallProbe(call);
 }
 
+namespace {
+
 // Every open: no descriptor leaks into programs we start, no terminal becomes
 // ours, and no pipe or device makes the open wait.
 constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-
-// As many links as Linux follows in one path before it gives up with ELOOP.
-constexpr int kMaxLinks = 40;
 
 constexpr std::string_view kNameChars =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t kSuffixLength = 6;
 
-int Open(const std::string& path, int flags, mode_t mode = 0) {
+// Links are never followed here: the place was reached by following them under
+// the rules of ownpaths.h, and a name that became a link since is not ours.
+int OpenAt(int folder, const std::string& name, int flags, mode_t mode = 0) {
     int fd;
     do {
-        Probe("open");
-        fd = open(path.c_str(), flags | kOpenFlags, mode);
+        Probe("openat");
+        fd = openat(folder, name.c_str(), flags | kOpenFlags | O_NOFOLLOW, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -47,14 +49,9 @@ void Close(int fd) {
     close(fd);
 }
 
-bool Stat(const std::string& path, struct stat& st) {
-    Probe("stat");
-    return stat(path.c_str(), &st) == 0;
-}
-
-bool Lstat(const std::string& path, struct stat& st) {
-    Probe("lstat");
-    return lstat(path.c_str(), &st) == 0;
+bool LookAt(int folder, const std::string& name, struct stat& st) {
+    Probe("fstatat");
+    return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool Fstat(int fd, struct stat& st) {
@@ -86,14 +83,14 @@ bool Fchmod(int fd, mode_t mode) {
     return fchmod(fd, mode) == 0;
 }
 
-bool Rename(const std::string& from, const std::string& to) {
-    Probe("rename");
-    return rename(from.c_str(), to.c_str()) == 0;
+bool Rename(int folder, const std::string& from, const std::string& to) {
+    Probe("renameat");
+    return renameat(folder, from.c_str(), folder, to.c_str()) == 0;
 }
 
-bool Unlink(const std::string& path) {
-    Probe("unlink");
-    return unlink(path.c_str()) == 0;
+bool Unlink(int folder, const std::string& name) {
+    Probe("unlinkat");
+    return unlinkat(folder, name.c_str(), 0) == 0;
 }
 
 bool WriteAt(int fd, std::string_view data, std::size_t at) {
@@ -134,37 +131,6 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-std::string Directory(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file at the end of a path's chain of symbolic links, which need not exist.
-bool FollowLinks(std::string path, std::string& target) {
-    for (int hops = 0; hops <= kMaxLinks; ++hops) {
-        struct stat st {};
-        if (!Lstat(path, st) || !S_ISLNK(st.st_mode)) {
-            target = path;
-            return true;
-        }
-        char buf[PATH_MAX];
-        Probe("readlink");
-        const ssize_t n = readlink(path.c_str(), buf, sizeof buf);
-        if (n <= 0 || static_cast<std::size_t>(n) == sizeof buf) return false;
-        const std::string next(buf, static_cast<std::size_t>(n));
-        const std::string dir = Directory(path);
-        path = next.front() == '/' ? next : (dir == "/" ? "" : dir) + "/" + next;
-    }
-    return false;
-}
-
 std::string TemporaryPrefix(const std::string& name) {
     return "." + name + ".";
 }
@@ -175,19 +141,24 @@ bool IsTemporaryOf(std::string_view entry, const std::string& name) {
            entry.find_first_not_of(kNameChars, prefix.size()) == std::string_view::npos;
 }
 
-std::string TemporaryName(const std::string& path) {
+std::string TemporaryName(const std::string& name) {
     std::random_device random;
-    std::string name = Directory(path) + "/" + TemporaryPrefix(BaseName(path));
+    std::string tmp = TemporaryPrefix(name);
     for (std::size_t i = 0; i < kSuffixLength; ++i)
-        name += kNameChars[random() % kNameChars.size()];
-    return name;
+        tmp += kNameChars[random() % kNameChars.size()];
+    return tmp;
 }
 
-std::vector<std::string> FolderEntries(const std::string& dir) {
+std::vector<std::string> FolderEntries(int folder) {
     std::vector<std::string> names;
-    Probe("opendir");
-    DIR* d = opendir(dir.c_str());
-    if (!d) return names;
+    const int fd = OpenAt(folder, ".", O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return names;
+    Probe("fdopendir");
+    DIR* d = fdopendir(fd);
+    if (!d) {
+        Close(fd);
+        return names;
+    }
     Probe("readdir");
     while (const dirent* e = readdir(d))
         names.emplace_back(e->d_name);
@@ -199,30 +170,29 @@ std::vector<std::string> FolderEntries(const std::string& dir) {
 // A writer holds a lock on its new file from just after making it until it has
 // renamed it, and a lock ends with the process that holds it, however that ends.
 // So a file of ours that we can lock was left by a writer that is gone.
-void RemoveIfAbandoned(const std::string& path) {
-    const int fd = Open(path, O_RDONLY | O_NOFOLLOW);
+void RemoveIfAbandoned(int folder, const std::string& name) {
+    const int fd = OpenAt(folder, name, O_RDONLY);
     if (fd < 0) return;
     struct stat held {};
     struct stat named {};
     if (Fstat(fd, held) && S_ISREG(held.st_mode) && Lock(fd, LOCK_EX | LOCK_NB) &&
-        Lstat(path, named) && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
-        (void)Unlink(path);
+        LookAt(folder, name, named) && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        (void)Unlink(folder, name);
     Close(fd);
 }
 
-void RemoveLeftovers(const std::string& path) {
-    const std::string dir = Directory(path), name = BaseName(path);
-    for (const std::string& entry : FolderEntries(dir))
-        if (IsTemporaryOf(entry, name)) RemoveIfAbandoned(dir + "/" + entry);
+void RemoveLeftovers(const FilePlace& place) {
+    for (const std::string& entry : FolderEntries(place.folder.Get()))
+        if (IsTemporaryOf(entry, place.name)) RemoveIfAbandoned(place.folder.Get(), entry);
 }
 
-// Makes a new file beside path, locked. Another writer tidying up may take it for
-// a leftover in the moment before the lock; it is then gone, and we start again.
+// Makes a new file beside the target, locked. Another writer tidying up may take it
+// for a leftover in the moment before the lock; it is then gone, and we start again.
 // Where the file system has no locks, nobody can lock it to remove it either.
-int CreateTemporary(const std::string& path, std::string& tmp) {
+int CreateTemporary(const FilePlace& place, std::string& tmp) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tmp = TemporaryName(path);
-        const int fd = Open(tmp, O_RDWR | O_CREAT | O_EXCL, 0600);
+        tmp = TemporaryName(place.name);
+        const int fd = OpenAt(place.folder.Get(), tmp, O_RDWR | O_CREAT | O_EXCL, 0600);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return -1;
         (void)Lock(fd, LOCK_EX);
@@ -238,22 +208,28 @@ bool Refusal(int error) {
     return error == EACCES || error == EPERM;
 }
 
-// Writes the file through a new file beside it, renamed over it.
-bool WriteThroughNewFile(const std::string& path, std::string_view content, mode_t mode,
+// Writes the file through a new file beside it, renamed over it. Only in a folder
+// of the user's own: nothing is made in anyone else's.
+bool WriteThroughNewFile(const FilePlace& place, std::string_view content, mode_t mode,
                          bool& folderRefused) {
-    RemoveLeftovers(path);
+    if (!OwnFolder(place.folder.Get())) {
+        folderRefused = true;
+        return false;
+    }
+    RemoveLeftovers(place);
     std::string tmp;
-    const int fd = CreateTemporary(path, tmp);
+    const int fd = CreateTemporary(place, tmp);
     if (fd < 0) {
         folderRefused = Refusal(errno);
         return false;
     }
-    const bool ok = WriteAt(fd, content, 0) && Fchmod(fd, mode) && Sync(fd) && Rename(tmp, path);
+    const bool ok = WriteAt(fd, content, 0) && Fchmod(fd, mode) && Sync(fd) &&
+                    Rename(place.folder.Get(), tmp, place.name);
     if (!ok) {
         // A folder open to all with the sticky bit lets us make files but not
         // rename over another user's.
         folderRefused = Refusal(errno);
-        (void)Unlink(tmp);
+        (void)Unlink(place.folder.Get(), tmp);
     }
     Close(fd); // only now: until it has its name, the lock keeps the new file from tidiers
     return ok;
@@ -279,8 +255,8 @@ private:
     int fd_;
 };
 
-bool RewriteInPlace(const std::string& path, const Replacement& change) {
-    const int fd = Open(path, O_RDWR);
+bool RewriteInPlace(const FilePlace& place, const Replacement& change) {
+    const int fd = OpenAt(place.folder.Get(), place.name, O_RDWR);
     if (fd < 0) return false;
     OpenFile file(fd);
     const bool ok = Holds(fd, change.oldContent) && RewriteSteps(file, change);
@@ -292,13 +268,16 @@ bool RewriteInPlace(const std::string& path, const Replacement& change) {
 
 FileRead ReadWholeFile(const std::string& path, std::size_t limit, std::string& out) {
     out.clear();
+    FilePlace place;
+    if (const Reach reach = LocateFile(path, place); reach != Reach::Reached)
+        return reach == Reach::Missing ? FileRead::Missing : FileRead::Refused;
     // A look before opening, since opening some devices already does something;
     // and a look at what was opened, which may not be what was looked at.
     struct stat st {};
-    if (!Stat(path, st))
-        return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Refused;
+    if (!LookAt(place.folder.Get(), place.name, st))
+        return errno == ENOENT ? FileRead::Missing : FileRead::Refused;
     if (!IsRegularUpTo(st, limit)) return FileRead::Refused;
-    const int fd = Open(path, O_RDONLY);
+    const int fd = OpenAt(place.folder.Get(), place.name, O_RDONLY);
     if (fd < 0) return errno == ENOENT ? FileRead::Missing : FileRead::Refused;
     const bool ok = Fstat(fd, st) && IsRegularUpTo(st, limit) && ReadUpTo(fd, limit, out) &&
                     out.size() <= limit;
@@ -309,31 +288,49 @@ FileRead ReadWholeFile(const std::string& path, std::size_t limit, std::string& 
 }
 
 bool FileExists(const std::string& path) {
+    FilePlace place;
     struct stat st {};
-    return Stat(path, st) && !S_ISDIR(st.st_mode);
+    return LocateFile(path, place) == Reach::Reached &&
+           LookAt(place.folder.Get(), place.name, st) && !S_ISDIR(st.st_mode);
 }
 
 bool FileWritable(const std::string& path) {
-    Probe("access");
-    return access(path.c_str(), W_OK) == 0;
+    FilePlace place;
+    if (LocateFile(path, place) != Reach::Reached) return false;
+    Probe("faccessat");
+    return faccessat(place.folder.Get(), place.name.c_str(), W_OK,
+                     AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool ReplaceFile(const std::string& path, const Replacement& change) {
-    std::string target;
-    if (!FollowLinks(path, target)) return false;
+    FilePlace place;
+    if (LocateFile(path, place) != Reach::Reached) return false;
     struct stat st {};
-    const bool existed = Lstat(target, st);
+    const bool existed = LookAt(place.folder.Get(), place.name, st);
     if (existed ? !S_ISREG(st.st_mode) : errno != ENOENT) return false;
     const mode_t mode = existed ? (st.st_mode & 07777) : NewFileMode();
     bool folderRefused = false;
-    if (WriteThroughNewFile(target, change.newContent, mode, folderRefused)) return true;
-    return folderRefused && existed && RewriteInPlace(target, change);
+    if (WriteThroughNewFile(place, change.newContent, mode, folderRefused)) return true;
+    return folderRefused && existed && RewriteInPlace(place, change);
+}
+
+bool ChangeFileLocked(const std::string& path, const std::function<bool()>& change) {
+    FilePlace place;
+    if (LocateFile(path, place) != Reach::Reached) return change();
+    const int fd = OpenAt(place.folder.Get(), ".", O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return change();
+    // A lock we cannot have (a file system without locks) leaves the change to
+    // itself, as it was before there were locks: better than no change at all.
+    (void)Lock(fd, LOCK_EX);
+    const bool ok = change();
+    Close(fd);
+    return ok;
 }
 
 void FlushFile(const std::string& path) {
-    std::string target;
-    if (!FollowLinks(path, target)) return;
-    const int fd = Open(Directory(target), O_RDONLY | O_DIRECTORY);
+    FilePlace place;
+    if (LocateFile(path, place) != Reach::Reached) return;
+    const int fd = OpenAt(place.folder.Get(), ".", O_RDONLY | O_DIRECTORY);
     if (fd < 0) return;
     (void)Sync(fd);
     Close(fd);

@@ -29,8 +29,15 @@ int WatchTerminationRequests() {
     sa.sa_handler = OnTerminationSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         sigaction(sig, &sa, nullptr);
+        sigaddset(&ending, sig);
+    }
+    // The first stage blocked them before the toolkit loaded: one that came
+    // meanwhile is handled now.
+    sigprocmask(SIG_UNBLOCK, &ending, nullptr);
     return signalPipe[0];
 }
 

@@ -1,25 +1,73 @@
 #include "framework/platform/userfolders.h"
 
 #include "framework/core/text.h"
+#include "framework/platform/linux/ownpaths.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fw::platform {
 
-bool FolderWritable(const std::string& folder) {
-    return access(folder.c_str(), W_OK | X_OK) == 0;
+namespace {
+
+// True when the path lies in a tree of the effective user: reached through
+// their folders and links and root's only, and what of it is there ends in a
+// folder of theirs (so that whatever is missing would be made in their own).
+bool InUsersTree(const std::string& path) {
+    Descriptor folder;
+    return LocateFolder(path, MissingFolders::StopAtThem, folder) == Reach::Reached &&
+           OwnFolder(folder.Get());
+}
+
+bool Absolute(const char* path) {
+    return path && path[0] == '/';
+}
+
+// The effective user's home: HOME when it is theirs; else (root under sudo or su
+// keeps the HOME of the user who asked) the one the password database gives.
+std::string Home() {
+    if (const char* home = std::getenv("HOME"); Absolute(home) && InUsersTree(home)) return home;
+    std::vector<char> buf(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buf.data(), buf.size(), &found) == 0 && found &&
+        Absolute(found->pw_dir))
+        return found->pw_dir;
+    return {};
+}
+
+// The same path with no empty and no "." names and no slash at the end, as it is
+// shown in messages ("//brindlemoor" for an XDG_CONFIG_HOME of "/" tells nobody
+// anything). ".." stays: with links on the way it is not the same as dropping a
+// name.
+std::string Normalised(const std::string& path) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        const std::string_view name(path.data() + start, slash - start);
+        if (!name.empty() && name != ".") out.append("/").append(name);
+        start = slash + 1;
+    }
+    return out.empty() ? "/" : out;
+}
+
+} // namespace
+
+bool UsersOwnFolder(const std::string& folder) {
+    Descriptor fd;
+    if (LocateFolder(folder, MissingFolders::Refuse, fd) != Reach::Reached || !OwnFolder(fd.Get()))
+        return false;
+    Probe("faccessat");
+    return faccessat(fd.Get(), ".", W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool MakeFolders(const std::string& folder) {
-    struct stat st {};
-    if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    const auto slash = folder.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash)))
-        return false;
-    return mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
+    Descriptor fd;
+    return LocateFolder(folder, MissingFolders::Make, fd) == Reach::Reached;
 }
 
 bool InstalledForAllUsers(const std::string& programPath) {
@@ -27,19 +75,17 @@ bool InstalledForAllUsers(const std::string& programPath) {
 }
 
 std::string UserSettingsFolder(std::string_view programName) {
-    // Only an absolute XDG_CONFIG_HOME counts: a relative one would depend on
-    // where the program happens to be started.
+    // Only an absolute XDG_CONFIG_HOME counts (a relative one would depend on
+    // where the program happens to be started), and only in the user's own tree.
     std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); Absolute(xdg) && InUsersTree(xdg)) {
         base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
-        base = std::string(home) + "/.config";
     } else {
-        return {};
+        const std::string home = Home();
+        if (home.empty()) return {};
+        base = home + "/.config";
     }
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
-    return base + "/" + LowerCase(programName);
+    return Normalised(base + "/" + LowerCase(programName));
 }
 
 } // namespace fw::platform

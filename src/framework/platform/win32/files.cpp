@@ -8,6 +8,7 @@
 #undef ReplaceFile
 
 #include <algorithm>
+#include <cstdint>
 
 namespace fw::platform {
 
@@ -271,6 +272,45 @@ bool ReplaceFile(const std::string& path, const Replacement& change) {
     bool folderRefused = false;
     if (ReplaceThroughNewFile(target, change.newContent, folderRefused)) return true;
     return folderRefused && existed && Writable(target) && RewriteInPlace(target, change);
+}
+
+// Windows locks no folder, and a lock on the file would go with the file that a
+// replacement puts aside: the lock is a mutex named after the file's full path in
+// lower case (as Windows matches names), which every process of the session sees.
+bool ChangeFileLocked(const std::string& path, const std::function<bool()>& change) {
+    const Path target = WriteTarget(Wide(path));
+    Path full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n =
+            GetFullPathNameW(target.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n == 0) return change();
+        if (n < full.size()) {
+            full.resize(n);
+            break;
+        }
+        full.resize(n);
+    }
+    CharLowerBuffW(full.data(), static_cast<DWORD>(full.size()));
+    // A mutex's name may not hold a backslash: the path's FNV-1a hash stands for it.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const wchar_t c : full) {
+        hash ^= static_cast<std::uint16_t>(c);
+        hash *= 0x100000001b3ull;
+    }
+    Path name = L"Local\\brindlemoor-settings-";
+    for (int shift = 60; shift >= 0; shift -= 4)
+        name += L"0123456789abcdef"[(hash >> shift) & 0xf];
+    Probe("CreateMutex");
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (!mutex) return change();
+    Probe("WaitForSingleObject");
+    // Abandoned: its last holder ended during its change, which left the file whole.
+    const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+    const bool held = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    const bool ok = change();
+    if (held) ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    return ok;
 }
 
 std::string_view NewTextLineEnd() {

@@ -79,7 +79,7 @@ bool MakeFoldersW(const Path& folder) {
 
 // Windows decides by the folder's access rules, which no attribute tells: the
 // answer is whether a file can be made there (and it is removed again at once).
-bool FolderWritable(const std::string& folder) {
+bool UsersOwnFolder(const std::string& folder) {
     const Path stem = WithoutTrailingSlashes(WideFromUtf8(folder)) + L"\\.write-probe-" +
                       std::to_wstring(GetCurrentProcessId()) + L"-";
     for (unsigned attempt = 0; attempt < 10; ++attempt) {

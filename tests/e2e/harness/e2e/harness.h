@@ -115,6 +115,13 @@ private:
     std::filesystem::path stderrPath_;
 };
 
+// Copies a program that loads a library from a path relative to its own folder (as
+// brindlemoor's first stage loads the program library) into folder/bin, and links that
+// path from the copy to the library's folder. Returns the copy's path.
+std::filesystem::path copyProgram(const std::filesystem::path& program,
+                                  const std::filesystem::path& library,
+                                  const std::filesystem::path& folder);
+
 // A private X server: Xvfb -displayfd <fd> -screen 0 WxHx24 -noreset -nolisten tcp. It
 // picks a free display number itself. Its output goes to a log file.
 class Xvfb {
