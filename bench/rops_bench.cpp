@@ -56,12 +56,12 @@ int main(int argc, char** argv) {
                                                         {"SRCINVERT", fw::SRCINVERT},
                                                         {"SRCAND", fw::SRCAND},
                                                         {"NOTSRCERASE", fw::NOTSRCERASE}};
-    for (auto [name, mode] : ops)
-        entries.push_back(
-            Entry{name,
-                  [&, mode] { fw::CopySurface(screen, left, top, src, src.Bounds(), mode); },
-                  {},
-                  {}});
+    for (const auto& [name, copyMode] : ops)
+        entries.push_back(Entry{
+            name,
+            [&, mode = copyMode] { fw::CopySurface(screen, left, top, src, src.Bounds(), mode); },
+            {},
+            {}});
     entries.push_back(Entry{"fill",
                             [&] {
                                 fw::FillSurface(screen,

@@ -73,11 +73,11 @@ int main(int argc, char** argv) {
         copy = dir / "brindlemoor";
         std::filesystem::copy_file(program, copy);
     } else {
-        copy = e2e::copyProgram(program, library, dir.path());
+        copy = e2e::CopyProgram(program, library, dir.Path());
     }
     std::ofstream(copy + ".ini") << testutil::kDefaultSettings;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
 
     std::printf("| delay after the start | ended by SIGTERM itself |\n|---|---|\n");
     for (const long us : delays) {

@@ -62,29 +62,29 @@ Sample Measure(const Job& job) {
             program = dir / name;
             std::filesystem::copy_file(job.binary, program);
         } else {
-            program = e2e::copyProgram(job.binary, job.library, dir.path());
+            program = e2e::CopyProgram(job.binary, job.library, dir.Path());
         }
         std::ofstream(std::filesystem::path(program).parent_path() / (name + ".ini"))
             << job.settings;
     }
     e2e::Xvfb xvfb(job.width, job.height);
-    e2e::Display display(xvfb.display());
-    auto env = xvfb.environment();
-    env.emplace_back("XDG_RUNTIME_DIR", dir.path().string());
-    e2e::Process process(program, job.args, env, dir.path());
-    if (!display.waitForWindowOf(process.pid(), 20s)) {
+    e2e::Display display(xvfb.Name());
+    auto env = xvfb.ClientEnvironment();
+    env.emplace_back("XDG_RUNTIME_DIR", dir.Path().string());
+    e2e::Process process(program, job.args, env, dir.Path());
+    if (!display.WaitForWindowOf(process.Pid(), 20s)) {
         std::fprintf(stderr, "%s shows no window: %s\n", program.c_str(),
-                     process.readStderr().c_str());
+                     process.ReadStderr().c_str());
         std::exit(1);
     }
     Sample s;
     std::this_thread::sleep_for(2s);
-    const double program0 = CpuMs(process.pid()), server0 = CpuMs(xvfb.pid());
+    const double program0 = CpuMs(process.Pid()), server0 = CpuMs(xvfb.Pid());
     std::this_thread::sleep_for(std::chrono::seconds(job.seconds));
-    s.programMs = CpuMs(process.pid()) - program0;
-    s.serverMs = CpuMs(xvfb.pid()) - server0;
-    process.terminate();
-    s.output = process.readStdout();
+    s.programMs = CpuMs(process.Pid()) - program0;
+    s.serverMs = CpuMs(xvfb.Pid()) - server0;
+    process.Terminate();
+    s.output = process.ReadStdout();
     return s;
 }
 

@@ -126,14 +126,14 @@ protected:
 
     // Waits for one saver per monitor and reads the window each was given.
     std::vector<RunningSaver> WaitForSavers(const Host& host, std::size_t count) {
-        e2e::waitFor([&] { return Savers().size() >= count; }, 30s, 20ms);
+        e2e::WaitFor([&] { return Savers().size() >= count; }, 30s, 20ms);
         std::vector<RunningSaver> found;
         for (const pid_t pid : Savers()) {
             RunningSaver saver{pid, 0, {}};
             const auto id = EnvironmentVariable(pid, "XSCREENSAVER_WINDOW");
             if (id) saver.window = ParseWindowId(*id).value_or(0);
             if (saver.window != 0)
-                saver.area = display_->geometry(saver.window).value_or(e2e::Rect{});
+                saver.area = display_->Geometry(saver.window).value_or(e2e::Rect{});
             Report(host, saver, id.value_or("(not set)"));
             found.push_back(saver);
         }
@@ -168,11 +168,11 @@ protected:
     void ExpectDrawsOn(const RunningSaver& saver, const e2e::Rect& monitor, const Host& host) {
         std::optional<e2e::Point> covered;
         bool black = true;
-        e2e::waitFor(
+        e2e::WaitFor(
             [&] {
                 covered = CoveredElsewhere(saver, monitor);
                 black =
-                    AllBlack(display_->grab(monitor.x, monitor.y, monitor.width, monitor.height));
+                    AllBlack(display_->Grab(monitor.x, monitor.y, monitor.width, monitor.height));
                 return !covered && !black;
             },
             15s, 50ms);
@@ -204,7 +204,7 @@ protected:
     void ExpectGoneSoonAfter(Host& host, const std::string& name) {
         const auto told = std::chrono::steady_clock::now();
         host.Deactivate();
-        const bool gone = e2e::waitFor([] { return Savers().empty(); }, 10s, 5ms);
+        const bool gone = e2e::WaitFor([] { return Savers().empty(); }, 10s, 5ms);
         const auto took = MillisecondsSince(told);
         std::cout << name << ": savers gone " << took << " ms after the stop\n";
         EXPECT_TRUE(gone) << "the savers are still running\n" << LogTail(host);
@@ -220,7 +220,7 @@ TEST_P(HostTest, RunsTheSaverInItsWindowsUntilToldToStop) {
     const HostCase& param = GetParam();
     const auto started = std::chrono::steady_clock::now();
     xvfb_ = std::make_unique<e2e::Xvfb>(kMonitorWidth * param.monitors, kMonitorHeight);
-    display_ = std::make_unique<e2e::Display>(xvfb_->display());
+    display_ = std::make_unique<e2e::Display>(xvfb_->Name());
     const auto monitors = MakeMonitors(*xvfb_, param.monitors);
     UserSession session(*xvfb_);
     // Where Qt makes a runtime folder when a host passes no XDG_RUNTIME_DIR.
@@ -239,7 +239,7 @@ TEST_P(HostTest, RunsTheSaverInItsWindowsUntilToldToStop) {
                                      << LogTail(*host);
         ExpectDrawsOn(*it, monitor, *host);
     }
-    display_->saveScreenshot(fs::path(BM_HOSTS_SCREENS) / (std::string(param.name) + ".png"));
+    display_->SaveScreenshot(fs::path(BM_HOSTS_SCREENS) / (std::string(param.name) + ".png"));
     ExpectStillRunning(*host, running);
 
     ExpectGoneSoonAfter(*host, param.name);
@@ -251,8 +251,8 @@ TEST_P(HostTest, RunsTheSaverInItsWindowsUntilToldToStop) {
     EXPECT_TRUE(hadRuntimeFallback || !fs::exists(runtimeFallback))
         << runtimeFallback << " left behind";
     // The bus of the host's session may take a moment to end after the session's leader.
-    e2e::waitFor([&] { return reaper_.Running(xvfb_->pid()).empty(); }, 5s, 10ms);
-    EXPECT_EQ(Describe(reaper_.Running(xvfb_->pid())), "") << "left running after the host";
+    e2e::WaitFor([&] { return reaper_.Running(xvfb_->Pid()).empty(); }, 5s, 10ms);
+    EXPECT_EQ(Describe(reaper_.Running(xvfb_->Pid())), "") << "left running after the host";
     std::cout << param.name << ": " << MillisecondsSince(started) << " ms in all\n";
 }
 

@@ -54,10 +54,10 @@ std::vector<std::string> PackageNames() {
 // them rather than fail.
 CommandResult Dpkg(const std::vector<std::string>& args) {
     CommandResult result;
-    e2e::waitFor(
+    e2e::WaitFor(
         [&] {
             result = RunCommand("dpkg", args, kNoQuestions, 5min);
-            return !(result.status == e2e::ExitStatus::exitCode(2) &&
+            return !(result.status == e2e::ExitStatus::ExitCode(2) &&
                      result.err.find("lock") != std::string::npos);
         },
         3min, 1s);

@@ -24,14 +24,14 @@ protected:
         Sets = nullptr;
         app = std::make_unique<testutil::TestApp>(dir / "brindlemoor",
                                                   std::vector<std::string>{"/c"});
-        if (ini) testutil::WriteFile(path(), *ini);
+        if (ini) testutil::WriteFile(Path(), *ini);
         (*app)->SetTitle("Brindlemoor");
         (*app)->CreateForm(Sets);
         ASSERT_NE(Sets, nullptr);
         Sets->Show();
         (*app)->Loop().ProcessPending();
     }
-    std::string path() const { return SettingsFile((**app).ExeName()); }
+    std::string Path() const { return SettingsFile((**app).ExeName()); }
     std::vector<std::string> Shown() {
         return {std::to_string(Sets->MseTrckBox->Checked()), Sets->MouseSens->Text(),
                 std::to_string(Sets->LogoBox->Checked()),    Sets->LogoSpd->Text(),

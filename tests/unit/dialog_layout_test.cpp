@@ -202,7 +202,7 @@ TEST_P(DialogOk, WritesTheEightValuesInOrder) {
     Sets->TextSpd->SetValue(r.textSpeed);
     Sets->closebutton->UserClicked();
     EXPECT_TRUE(Closed());
-    EXPECT_EQ(ReadFile(path()), testutil::NewFileText(r.file));
+    EXPECT_EQ(ReadFile(Path()), testutil::NewFileText(r.file));
 }
 
 INSTANTIATE_TEST_SUITE_P(

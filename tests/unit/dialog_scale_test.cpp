@@ -50,7 +50,7 @@ protected:
         Sets = nullptr;
         app = std::make_unique<testutil::TestApp>(dir / "brindlemoor",
                                                   std::vector<std::string>{"/c"});
-        testutil::WriteFile(path(), std::string(testutil::kDefaultSettings));
+        testutil::WriteFile(Path(), std::string(testutil::kDefaultSettings));
         app->backend.scale = s;
         (*app)->CreateForm(Sets);
         Sets->Show();
@@ -182,7 +182,7 @@ TEST_P(DialogAtScale, ButtonsWorkAtTheirScaledPlaces) {
     Sets->MouseSens->SetValue(42);
     Sets->closebutton->UserClicked();
     EXPECT_TRUE(Closed());
-    EXPECT_NE(testutil::ReadFile(path()).find("Sensitivity=42"), std::string::npos);
+    EXPECT_NE(testutil::ReadFile(Path()).find("Sensitivity=42"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, DialogAtScale,

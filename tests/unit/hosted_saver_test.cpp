@@ -206,9 +206,9 @@ TEST_F(HostedSaver, ReadsItsSettingsFileAndLeavesItAsItWas) {
 }
 
 TEST_F(HostedSaver, WithoutASettingsFileRunsOnTheDefaultsAndWritesNone) {
-    const auto before = Listing(dir.path());
+    const auto before = Listing(dir.Path());
     Start({1024, 768}, std::nullopt);
-    EXPECT_EQ(Listing(dir.path()), before);
+    EXPECT_EQ(Listing(dir.Path()), before);
     EXPECT_EQ(Main->Timer1->Interval(), 25u);
     EXPECT_EQ(Main->Timer2->Interval(), 10000u);
     EXPECT_EQ(Main->Timer3->Interval(), 1000u);
@@ -221,7 +221,7 @@ TEST_F(HostedSaver, WhereItMayNotWriteItReadsTheStartingValuesAndShowsNoBox) {
     // program: the user's own file would start from it, and is not made.
     testutil::WriteFile(dir / "brindlemoor.ini", kOwn);
     testutil::MakeOwnClosedFolder(dir / "user-config");
-    chmod(dir.path().c_str(), 0555);
+    chmod(dir.Path().c_str(), 0555);
     const std::string result = testutil::WithoutPrivileges([&] {
         Start({1024, 768}, std::nullopt);
         std::ostringstream out;
@@ -230,7 +230,7 @@ TEST_F(HostedSaver, WhereItMayNotWriteItReadsTheStartingValuesAndShowsNoBox) {
             << app->box.shown.size() << "|shown " << Main->Shown();
         return out.str();
     });
-    chmod(dir.path().c_str(), 0755);
+    chmod(dir.Path().c_str(), 0755);
     EXPECT_EQ(result,
               (dir / "user-config/brindlemoor/brindlemoor.ini") + "|40,3000,500|boxes 0|shown 1");
     EXPECT_FALSE(testutil::Exists(dir / "user-config/brindlemoor"));

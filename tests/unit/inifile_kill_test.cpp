@@ -132,9 +132,9 @@ std::string Prepare(const TempDir& dir, Folder folder, const std::optional<std::
         testutil::GiveToNobody(path);
     }
     if (folder == Folder::ReadOnly)
-        chmod(dir.path().c_str(), 0555);
+        chmod(dir.Path().c_str(), 0555);
     else
-        testutil::GiveToNobody(dir.path());
+        testutil::GiveToNobody(dir.Path());
     return path;
 }
 
@@ -199,7 +199,7 @@ TEST_P(KilledWrite, LeavesTheOldValuesOrTheNew) {
         ExpectAStage(path, stages, call);
         // What a killed write left behind goes with the next write.
         EXPECT_EQ(WriteEndingAt(path, {GetParam().writes.back()}, 0), "written");
-        EXPECT_EQ(Leftovers(dir.path()), std::vector<std::string>{})
+        EXPECT_EQ(Leftovers(dir.Path()), std::vector<std::string>{})
             << "after a write ended before call " << call;
     }
     EXPECT_GT(points, 0);
@@ -273,7 +273,7 @@ TEST_P(FullDisk, LeavesTheFileAsItWasAndRaises) {
         true);
     EXPECT_EQ(result, "Unable to write to " + path);
     EXPECT_EQ(ReadFile(path), kDefaults);
-    EXPECT_EQ(Leftovers(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(Leftovers(dir.Path()), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, FullDisk, testing::Values(Folder::Writable, Folder::ReadOnly),

@@ -123,7 +123,7 @@ class DanglingLink : public testing::TestWithParam<LinkCase> {};
 
 TEST_P(DanglingLink, GetsItsFileMadeAndStaysALink) {
     TempDir dir;
-    std::filesystem::create_directories(dir.path() / "a/b");
+    std::filesystem::create_directories(dir.Path() / "a/b");
     for (const auto& [link, to] : GetParam().links) {
         const std::string target = std::string(to).starts_with("@/") ? dir / (to + 2) : to;
         ASSERT_EQ(symlink(target.c_str(), (dir / link).c_str()), 0) << link;
@@ -177,7 +177,7 @@ TEST(Leftovers, AWriteRemovesOursThatNoWriterHolds) {
     ASSERT_EQ(flock(held, LOCK_EX), 0);
     EXPECT_EQ(WriteOnce(dir / "s.ini", "A", "K", "2"), "written");
     close(held);
-    EXPECT_EQ(Entries(dir.path()), kept);
+    EXPECT_EQ(Entries(dir.Path()), kept);
     EXPECT_EQ(ReadFile(dir / "s.ini"), "[A]\nK=2\n");
 }
 
@@ -213,7 +213,7 @@ TEST(TwoWriters, NeitherTakesTheOthersNewFileAway) {
         EXPECT_TRUE(interloper.Finish()) << "at call " << call;
         // Under the writers' lock each reads what the other wrote: both changes stay.
         EXPECT_EQ(ReadFile(path), "[A]\nK=2\nL=3\n") << "at call " << call;
-        EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"s.ini"}) << "at call " << call;
+        EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"s.ini"}) << "at call " << call;
     }
     EXPECT_GT(points, 10);
     std::cout << "[ figures  ] a second write at each of " << points << " calls of the first\n";

@@ -219,7 +219,7 @@ TEST(IniFile, ByteOrderMarkStaysAndTheFirstSectionIsFound) {
 }
 
 std::ptrdiff_t Entries(const TempDir& dir) {
-    return std::distance(std::filesystem::directory_iterator(dir.path()),
+    return std::distance(std::filesystem::directory_iterator(dir.Path()),
                          std::filesystem::directory_iterator());
 }
 
@@ -290,7 +290,7 @@ TEST(IniFile, MissingFolderRaisesTheError) {
 TEST(IniFile, ReadOnlyFolderRefusesANewFile) {
     TempDir dir;
     const std::string path = dir / "s.ini";
-    chmod(dir.path().c_str(), 0555);
+    chmod(dir.Path().c_str(), 0555);
     const std::string result = testutil::WithoutPrivileges([&] {
         fw::IniFile ini(path);
         try {
@@ -308,7 +308,7 @@ TEST(IniFile, ReadOnlyFolderStillTakesAWritableFileInPlace) {
     TempDir dir;
     const std::string path = dir / "s.ini";
     WriteFile(path, "; keep me\n[A]\nK=1\nLonger=xxxxxxxxxxxxxxxxxxxx\n");
-    chmod(dir.path().c_str(), 0555);
+    chmod(dir.Path().c_str(), 0555);
     const std::string result = testutil::WithoutPrivileges(
         [&] {
             fw::IniFile ini(path);
@@ -342,7 +342,7 @@ TEST(IniFile, ReadOnlyFileIsLeftExactlyAsItWas) {
             }
             return std::string("written");
         },
-        {path, dir.path().string()});
+        {path, dir.Path().string()});
     EXPECT_EQ(result, "Unable to write to " + path);
     EXPECT_EQ(ReadFile(path), before);
 }
@@ -377,7 +377,7 @@ TEST_P(IniWriteRefused, LeavesAFileItMayNotReadOrWriteAsItWas) {
                 return out + "|" + e.Message();
             }
         },
-        {path, dir.path()});
+        {path, dir.Path()});
     const bool readable = (GetParam().mode & 0400) != 0;
     EXPECT_EQ(result, std::string(readable ? "1" : "unread") + "|Unable to write to " + path);
     chmod(path.c_str(), 0600);

@@ -85,9 +85,9 @@ TEST_P(TwoOksAtOnce, LeaveOneDialogsValuesAndNoError) {
         testutil::WriteFile(path, std::string(testutil::kDefaultSettings));
         testutil::GiveToNobody(path);
         if (GetParam() == Folder::ReadOnly)
-            chmod(dir.path().c_str(), 0555); // rewritten in place
+            chmod(dir.Path().c_str(), 0555); // rewritten in place
         else
-            testutil::GiveToNobody(dir.path());
+            testutil::GiveToNobody(dir.Path());
         const std::string result = TwoOks(path, call);
         if (result == "done") break;
         ++points;

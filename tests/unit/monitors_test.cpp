@@ -88,7 +88,7 @@ protected:
         Main = nullptr;
         app = std::make_unique<testutil::TestApp>(
             dir / "brindlemoor", std::vector<std::string>{"/s"}, fw::Size{1024, 768}, resources);
-        testutil::WriteFile(path(), ini);
+        testutil::WriteFile(Path(), ini);
         app->backend.cursor = cursor;
         app->backend.screenOrigin = screenOrigin;
         app->backend.otherMonitors = pendingMonitors_;

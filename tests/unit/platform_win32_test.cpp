@@ -18,21 +18,21 @@ using testutil::TempDir;
 namespace platform = fw::platform;
 
 std::ptrdiff_t Entries(const TempDir& dir) {
-    return std::distance(std::filesystem::directory_iterator(dir.path()),
+    return std::distance(std::filesystem::directory_iterator(dir.Path()),
                          std::filesystem::directory_iterator());
 }
 
 TEST(Win32Folders, AWritableFolderIsTriedAndLeftAsItWas) {
     TempDir dir;
-    EXPECT_TRUE(platform::UsersOwnFolder(dir.path().string()));
-    EXPECT_TRUE(platform::UsersOwnFolder(dir.path().string() + "\\"));
+    EXPECT_TRUE(platform::UsersOwnFolder(dir.Path().string()));
+    EXPECT_TRUE(platform::UsersOwnFolder(dir.Path().string() + "\\"));
     EXPECT_EQ(Entries(dir), 0);
     EXPECT_FALSE(platform::UsersOwnFolder(dir / "missing"));
 }
 
 TEST(Win32Folders, MakesEveryMissingFolderOnTheWay) {
     TempDir dir;
-    const std::string deep = dir.path().string() + "\\a\\b/c";
+    const std::string deep = dir.Path().string() + "\\a\\b/c";
     EXPECT_TRUE(platform::MakeFolders(deep));
     EXPECT_TRUE(std::filesystem::is_directory(deep));
     EXPECT_TRUE(platform::MakeFolders(deep)); // already there
@@ -91,9 +91,9 @@ TEST(Win32Files, ReadingTellsMissingFromRefused) {
     std::string content = "unchanged";
     EXPECT_EQ(platform::ReadWholeFile(dir / "missing.ini", kLimit, content),
               platform::FileRead::Missing);
-    EXPECT_EQ(platform::ReadWholeFile(dir.path().string(), kLimit, content),
+    EXPECT_EQ(platform::ReadWholeFile(dir.Path().string(), kLimit, content),
               platform::FileRead::Refused);
-    EXPECT_FALSE(platform::FileExists(dir.path().string()));
+    EXPECT_FALSE(platform::FileExists(dir.Path().string()));
     testutil::WriteFile(dir / "s.ini", std::string(20000, 'x'));
     ASSERT_EQ(platform::ReadWholeFile(dir / "s.ini", kLimit, content), platform::FileRead::Read);
     EXPECT_EQ(content, std::string(20000, 'x'));
@@ -123,7 +123,7 @@ TEST(Win32Files, ReplacingMakesOrReplacesTheWholeFile) {
     EXPECT_EQ(testutil::ReadFile(path), "3rd");
     EXPECT_EQ(Entries(dir), 1);
     EXPECT_FALSE(platform::ReplaceFile(dir / "missing\\s.ini", {"", "x"}));
-    EXPECT_FALSE(platform::ReplaceFile(dir.path().string(), {"", "x"}));
+    EXPECT_FALSE(platform::ReplaceFile(dir.Path().string(), {"", "x"}));
     EXPECT_EQ(Entries(dir), 1);
 }
 
@@ -166,7 +166,7 @@ class Win32Names : public testing::TestWithParam<NameCase> {};
 TEST_P(Win32Names, AreThePathsTheFilesAreMadeAndFoundUnder) {
     TempDir dir;
     const std::string folder =
-        dir.path().string() + "\\" + GetParam().folder + "\\" + GetParam().folder;
+        dir.Path().string() + "\\" + GetParam().folder + "\\" + GetParam().folder;
     const std::string file = folder + "\\brindlemoor.ini";
     ASSERT_TRUE(platform::MakeFolders(folder));
     EXPECT_TRUE(std::filesystem::is_directory(Utf8Path(folder)));

@@ -37,13 +37,13 @@ protected:
         Main = nullptr;
         app = std::make_unique<testutil::TestApp>(
             dir / "brindlemoor", std::vector<std::string>{"/s"}, screen, resources);
-        if (ini) testutil::WriteFile(path(), *ini);
+        if (ini) testutil::WriteFile(Path(), *ini);
         app->backend.cursor = cursor;
         app->backend.screenOrigin = screenOrigin;
         ShowSaverForm(*app);
     }
     fw::MessageLoop& Loop() { return (*app)->Loop(); }
-    std::string path() { return SettingsFile((**app).ExeName()); }
+    std::string Path() { return SettingsFile((**app).ExeName()); }
     const fw::Surface& Screen() { return Main->GetSurface(); }
     const fw::Surface& Logo() { return Main->Image1->Picture().Bitmap().GetSurface(); }
     const fw::Surface& Photo() { return Main->Image2->Picture().Bitmap().GetSurface(); }

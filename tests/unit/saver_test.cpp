@@ -25,8 +25,8 @@ using testutil::TestApp;
 
 TEST_F(Saver, WithoutASettingsFileWritesTheDefaultsAndRunsOnThem) {
     Start({1024, 768}, std::nullopt, {20, 30});
-    EXPECT_EQ(path(), dir / "brindlemoor.ini");
-    EXPECT_EQ(testutil::ReadFile(path()), testutil::NewFileText(kDefaultSettings));
+    EXPECT_EQ(Path(), dir / "brindlemoor.ini");
+    EXPECT_EQ(testutil::ReadFile(Path()), testutil::NewFileText(kDefaultSettings));
     EXPECT_EQ(Main->Timer1->Interval(), 25u);
     EXPECT_EQ(Main->Timer2->Interval(), 10000u);
     EXPECT_EQ(Main->Timer3->Interval(), 1000u);
@@ -174,7 +174,7 @@ TEST_F(Saver, WithoutThePictureItsRectangleIsEmpty) {
 #ifndef _WIN32
 TEST_F(Saver, UnwritableFolderLeavesTheStateAsItWasBeforeTheReads) {
     testutil::MakeOwnClosedFolder(dir / "user-config");
-    chmod(dir.path().c_str(), 0555);
+    chmod(dir.Path().c_str(), 0555);
     const std::string result = testutil::WithoutPrivileges([&] {
         Start({1024, 768}, std::nullopt);
         std::string out;
@@ -195,7 +195,7 @@ TEST_F(Saver, UnwritableFolderLeavesTheStateAsItWasBeforeTheReads) {
         out += "|shown " + std::to_string(Main->Shown());
         Loop().Advance(25); // the logo, at least, still bounces
         out += "|logo drawn " + std::to_string(Screen().Pixel(3, 2) == 0xFFFFFF);
-        return path() + "|" + out;
+        return Path() + "|" + out;
     });
     // Neither the program's folder nor the user's own settings folder in it can be written.
     const std::string own = dir / "user-config/brindlemoor/brindlemoor.ini";
@@ -537,7 +537,7 @@ TEST_F(Saver, WithTrackingOffNoMoveEndsItButACharacterDoes) {
     EXPECT_FALSE((*app)->Terminated());
     Main->Perform(fw::WM_CHAR, 'a');
     EXPECT_TRUE((*app)->Terminated());
-    EXPECT_EQ(testutil::ReadFile(path()), ini); // nothing written on the way out
+    EXPECT_EQ(testutil::ReadFile(Path()), ini); // nothing written on the way out
 }
 
 // Windows' convention: a saver ends when another program is made the active one,
@@ -548,7 +548,7 @@ TEST_F(Saver, AnotherProgramMadeActiveEndsItAsAKeyWould) {
     EXPECT_FALSE((*app)->Terminated());
     Main->Perform(fw::WM_ACTIVATEAPP, 0);
     EXPECT_TRUE((*app)->Terminated());
-    EXPECT_EQ(testutil::ReadFile(path()), kDefaultSettings);
+    EXPECT_EQ(testutil::ReadFile(Path()), kDefaultSettings);
 }
 
 struct KeyCase {

@@ -47,101 +47,101 @@ protected:
         app->CreateForm(form);
         form->Show();
     }
-    fw::SpinEdit& spin() { return *form->spin; }
+    fw::SpinEdit& Edit() { return *form->spin; }
     TestApp app;
     SpinForm* form = nullptr;
 };
 
 TEST_F(Spin, StartsAtZeroAndReadingInvalidTextGivesTheMinimum) {
-    EXPECT_EQ(spin().Text(), "0");
-    EXPECT_EQ(spin().Value(), 0); // a number, though out of range: reading applies no limit
+    EXPECT_EQ(Edit().Text(), "0");
+    EXPECT_EQ(Edit().Value(), 0); // a number, though out of range: reading applies no limit
     for (const char* text : {"", "abc", "12x", "-", "1e3", "99999999999"}) {
-        spin().SetText(text);
-        EXPECT_EQ(spin().Value(), 25) << text;
-        EXPECT_EQ(spin().Text(), "25") << text;
+        Edit().SetText(text);
+        EXPECT_EQ(Edit().Value(), 25) << text;
+        EXPECT_EQ(Edit().Text(), "25") << text;
     }
-    spin().SetText("  $1F");
-    EXPECT_EQ(spin().Value(), 31);
+    Edit().SetText("  $1F");
+    EXPECT_EQ(Edit().Value(), 31);
 }
 
 TEST_F(Spin, SettingLimitsOnlyWhenTheLimitsDiffer) {
-    spin().SetValue(5);
-    EXPECT_EQ(spin().Text(), "25");
-    spin().SetValue(5000);
-    EXPECT_EQ(spin().Text(), "1000");
-    spin().SetValue(-7);
-    EXPECT_EQ(spin().Text(), "25");
-    spin().MinValue = spin().MaxValue = 0; // both 0: no limit at all
-    spin().SetValue(-7);
-    EXPECT_EQ(spin().Text(), "-7");
-    spin().MinValue = spin().MaxValue = 5;
-    spin().SetValue(99);
-    EXPECT_EQ(spin().Text(), "99");
+    Edit().SetValue(5);
+    EXPECT_EQ(Edit().Text(), "25");
+    Edit().SetValue(5000);
+    EXPECT_EQ(Edit().Text(), "1000");
+    Edit().SetValue(-7);
+    EXPECT_EQ(Edit().Text(), "25");
+    Edit().MinValue = Edit().MaxValue = 0; // both 0: no limit at all
+    Edit().SetValue(-7);
+    EXPECT_EQ(Edit().Text(), "-7");
+    Edit().MinValue = Edit().MaxValue = 5;
+    Edit().SetValue(99);
+    EXPECT_EQ(Edit().Text(), "99");
 }
 
 TEST_F(Spin, TypingOutOfRangeStandsUntilTheFieldIsLeft) {
-    spin().SetFocus();
-    spin().UserEdited("5");
-    EXPECT_EQ(spin().Text(), "5");
-    EXPECT_EQ(spin().Value(), 5);
+    Edit().SetFocus();
+    Edit().UserEdited("5");
+    EXPECT_EQ(Edit().Text(), "5");
+    EXPECT_EQ(Edit().Value(), 5);
     form->other->UserClicked(); // the click takes the focus first
-    EXPECT_EQ(spin().Text(), "25");
-    spin().UserEdited("5000");
+    EXPECT_EQ(Edit().Text(), "25");
+    Edit().UserEdited("5000");
     form->other->SetFocus();
-    EXPECT_EQ(spin().Text(), "1000");
-    spin().UserEdited("");
+    EXPECT_EQ(Edit().Text(), "1000");
+    Edit().UserEdited("");
     form->other->SetFocus();
-    EXPECT_EQ(spin().Text(), "25");
-    spin().UserEdited("100");
+    EXPECT_EQ(Edit().Text(), "25");
+    Edit().UserEdited("100");
     form->other->SetFocus();
-    EXPECT_EQ(spin().Text(), "100"); // in range: left as typed
+    EXPECT_EQ(Edit().Text(), "100"); // in range: left as typed
 }
 
 TEST_F(Spin, ArrowKeysStepByTheIncrementWithinTheLimits) {
-    spin().SetValue(990);
-    spin().UserArrowKey(+1);
-    EXPECT_EQ(spin().Text(), "1000");
-    spin().UserArrowKey(+1);
-    EXPECT_EQ(spin().Text(), "1000");
-    spin().SetValue(25);
-    spin().UserArrowKey(-1);
-    EXPECT_EQ(spin().Text(), "25");
-    spin().SetText("junk");
-    spin().UserArrowKey(+1);
-    EXPECT_EQ(spin().Text(), "50");
-    EXPECT_EQ(form->ActiveControl(), &spin());
+    Edit().SetValue(990);
+    Edit().UserArrowKey(+1);
+    EXPECT_EQ(Edit().Text(), "1000");
+    Edit().UserArrowKey(+1);
+    EXPECT_EQ(Edit().Text(), "1000");
+    Edit().SetValue(25);
+    Edit().UserArrowKey(-1);
+    EXPECT_EQ(Edit().Text(), "25");
+    Edit().SetText("junk");
+    Edit().UserArrowKey(+1);
+    EXPECT_EQ(Edit().Text(), "50");
+    EXPECT_EQ(form->ActiveControl(), &Edit());
 }
 
 TEST_F(Spin, AHeldButtonRepeatsAfter400ThenEvery100Milliseconds) {
-    spin().SetValue(100);
-    spin().UserButton(+1, true); // one step at once
-    EXPECT_EQ(spin().Text(), "125");
+    Edit().SetValue(100);
+    Edit().UserButton(+1, true); // one step at once
+    EXPECT_EQ(Edit().Text(), "125");
     app->Loop().Advance(399);
-    EXPECT_EQ(spin().Text(), "125");
+    EXPECT_EQ(Edit().Text(), "125");
     app->Loop().Advance(1);
-    EXPECT_EQ(spin().Text(), "150");
+    EXPECT_EQ(Edit().Text(), "150");
     app->Loop().Advance(99);
-    EXPECT_EQ(spin().Text(), "150");
+    EXPECT_EQ(Edit().Text(), "150");
     app->Loop().Advance(1);
-    EXPECT_EQ(spin().Text(), "175");
+    EXPECT_EQ(Edit().Text(), "175");
     app->Loop().Advance(300);
-    EXPECT_EQ(spin().Text(), "250");
-    spin().UserButton(+1, false);
+    EXPECT_EQ(Edit().Text(), "250");
+    Edit().UserButton(+1, false);
     app->Loop().Advance(1000);
-    EXPECT_EQ(spin().Text(), "250");
+    EXPECT_EQ(Edit().Text(), "250");
     // Pressed again, the wait is 400 ms again.
-    spin().UserButton(-1, true);
-    EXPECT_EQ(spin().Text(), "225");
+    Edit().UserButton(-1, true);
+    EXPECT_EQ(Edit().Text(), "225");
     app->Loop().Advance(399);
-    EXPECT_EQ(spin().Text(), "225");
-    spin().UserButton(-1, false);
+    EXPECT_EQ(Edit().Text(), "225");
+    Edit().UserButton(-1, false);
 }
 
 TEST_F(Spin, ReadOnlyBeepsInsteadOfStepping) {
-    spin().SetValue(100);
-    spin().ReadOnly = true;
-    spin().UserArrowKey(+1);
-    EXPECT_EQ(spin().Text(), "100");
+    Edit().SetValue(100);
+    Edit().ReadOnly = true;
+    Edit().UserArrowKey(+1);
+    EXPECT_EQ(Edit().Text(), "100");
     EXPECT_EQ(app.backend.beeps, 1);
 }
 
@@ -221,7 +221,7 @@ TEST_P(DialogShows, WhatIsStored) {
     const std::string ini = SettingsWith({{c.section, c.key, c.value}});
     Open(ini);
     EXPECT_EQ(Shown()[static_cast<std::size_t>(c.field)], c.shows);
-    EXPECT_EQ(ReadFile(path()), ini); // reading writes nothing
+    EXPECT_EQ(ReadFile(Path()), ini); // reading writes nothing
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Dialog, FirstOpeningWritesTheDefaultsAndShowsThem) {
     Open(std::nullopt);
-    EXPECT_EQ(ReadFile(path()), testutil::NewFileText(kDefaultSettings));
+    EXPECT_EQ(ReadFile(Path()), testutil::NewFileText(kDefaultSettings));
     EXPECT_EQ(Shown(), (std::vector<std::string>{"1", "1", "1", "25", "1", "10", "1", "1000"}));
 }
 
@@ -277,7 +277,7 @@ TEST_P(DialogStores, WhatWasTypedOnceLimited) {
     field->UserEdited(c.typed);
     Sets->closebutton->UserClicked();
     EXPECT_TRUE(Closed());
-    const std::string text = ReadFile(path());
+    const std::string text = ReadFile(Path());
     EXPECT_NE(text.find(std::string(c.key) + "=" + c.stored + "\n"), std::string::npos) << text;
 }
 
@@ -299,7 +299,7 @@ TEST_F(Dialog, OkStoresUntickedBoxesAsZeroAndLimitedValues) {
                        {"BM PICTURE SETTINGS", "Speed", "1500"}}));
     Sets->closebutton->UserClicked();
     EXPECT_TRUE(Closed());
-    EXPECT_EQ(ReadFile(path()), SettingsWith({{"MOUSE SETTINGS", "Track", "0"},
+    EXPECT_EQ(ReadFile(Path()), SettingsWith({{"MOUSE SETTINGS", "Track", "0"},
                                               {"BM PICTURE SETTINGS", "Speed", "1000"}}));
 }
 
@@ -311,7 +311,7 @@ TEST_F(Dialog, DefaultsThenCancelLeavesTheFileAsItWas) {
     EXPECT_EQ(Shown(), (std::vector<std::string>{"1", "1", "1", "25", "1", "10", "1", "1000"}));
     Sets->CancBtn->UserClicked();
     EXPECT_TRUE(Closed());
-    EXPECT_EQ(ReadFile(path()), ini);
+    EXPECT_EQ(ReadFile(Path()), ini);
 }
 
 TEST_F(Dialog, DefaultsThenOkStoresExactlyTheDefaults) {
@@ -325,7 +325,7 @@ TEST_F(Dialog, DefaultsThenOkStoresExactlyTheDefaults) {
                        {"BRINDLEMOOR TEXT", "Speed", "7"}}));
     Sets->DefBtn->UserClicked();
     Sets->closebutton->UserClicked();
-    EXPECT_EQ(ReadFile(path()), kDefaultSettings);
+    EXPECT_EQ(ReadFile(Path()), kDefaultSettings);
 }
 
 TEST_F(Dialog, CloseBoxStoresNothingAndEnds) {
@@ -334,15 +334,15 @@ TEST_F(Dialog, CloseBoxStoresNothingAndEnds) {
     Sets->LogoSpd->UserEdited("500");
     Sets->Perform(fw::WM_CLOSE);
     EXPECT_TRUE(Closed());
-    EXPECT_EQ(ReadFile(path()), kDefaultSettings);
+    EXPECT_EQ(ReadFile(Path()), kDefaultSettings);
 }
 
 TEST_F(Dialog, FileDeletedWhileOpenIsNotMadeAgain) {
     Open();
-    std::remove(path().c_str());
+    std::remove(Path().c_str());
     Sets->closebutton->UserClicked();
     EXPECT_TRUE(Closed());
-    EXPECT_FALSE(testutil::Exists(path()));
+    EXPECT_FALSE(testutil::Exists(Path()));
     EXPECT_TRUE(app->box.shown.empty());
 }
 
@@ -350,18 +350,18 @@ TEST_F(Dialog, RefusedWriteShowsTheErrorAndStaysOpen) {
     const std::string result = testutil::WithoutPrivileges(
         [&] {
             Open();
-            testutil::MakeReadOnly(path());
+            testutil::MakeReadOnly(Path());
             Sets->LogoSpd->SetFocus();
             Sets->LogoSpd->UserEdited("500");
             // Through the loop, as a real click comes: its error is shown there.
             (*app)->Loop().Post([] { Sets->closebutton->UserClicked(); });
             (*app)->Loop().ProcessPending();
-            std::string out = path() + "|" + (Closed() ? "closed" : "open");
+            std::string out = Path() + "|" + (Closed() ? "closed" : "open");
             for (const auto& b : app->box.shown)
                 out += "|" + b.Caption + "|" + b.Text;
             return out;
         },
-        {dir.path().string()});
+        {dir.Path().string()});
     const std::string file = dir / "brindlemoor.ini";
     EXPECT_EQ(result, file + "|open|Brindlemoor|Unable to write to " + file + ".");
     EXPECT_EQ(ReadFile(file), kDefaultSettings);
@@ -370,7 +370,7 @@ TEST_F(Dialog, RefusedWriteShowsTheErrorAndStaysOpen) {
 #ifndef _WIN32
 TEST_F(Dialog, UnwritableFolderAtFirstOpeningShowsTheErrorAndTheInitialState) {
     testutil::MakeOwnClosedFolder(dir / "user-config");
-    chmod(dir.path().c_str(), 0555);
+    chmod(dir.Path().c_str(), 0555);
     const std::string result = testutil::WithoutPrivileges([&] {
         Open(std::nullopt);
         std::string out;
@@ -381,7 +381,7 @@ TEST_F(Dialog, UnwritableFolderAtFirstOpeningShowsTheErrorAndTheInitialState) {
         // A later OK writes nothing and closes.
         Sets->closebutton->UserClicked();
         out += Closed() ? "closed" : "open";
-        return path() + "|" + out;
+        return Path() + "|" + out;
     });
     const std::string own = dir / "user-config/brindlemoor/brindlemoor.ini";
     EXPECT_EQ(result, own + "|Unable to write to " + own + ".|0,0,0,0,0,0,0,0,closed");

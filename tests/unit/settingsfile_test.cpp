@@ -210,7 +210,7 @@ TEST(SettingsFile, AFileTheUserMayNotReadIsNeitherReplacedNorAnError) {
                 return e.Message();
             }
         },
-        {path, dir.path()});
+        {path, dir.Path()});
     EXPECT_EQ(result, "defaults");
     chmod(path.c_str(), 0600);
     EXPECT_EQ(ReadFile(path), before);
@@ -219,7 +219,7 @@ TEST(SettingsFile, AFileTheUserMayNotReadIsNeitherReplacedNorAnError) {
 TEST(SettingsFile, StartingThroughADanglingLinkMakesItsFileAndKeepsTheLink) {
     TempDir dir;
     const OwnSettingsBeside own(dir / "brindlemoor");
-    std::filesystem::create_directory(dir.path() / "conf");
+    std::filesystem::create_directory(dir.Path() / "conf");
     ASSERT_EQ(symlink("conf/mine.ini", (dir / "brindlemoor.ini").c_str()), 0);
     EXPECT_EQ(LoadSettings(dir / "brindlemoor"), DefaultSettings());
     struct stat st {};

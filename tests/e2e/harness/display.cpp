@@ -23,7 +23,7 @@ int trapDepth = 0;
 int trappedErrors = 0;
 int lastTrappedError = 0;
 
-int onXError(::Display* display, XErrorEvent* event) {
+int OnXError(::Display* display, XErrorEvent* event) {
     if (trapDepth > 0) {
         ++trappedErrors;
         lastTrappedError = event->error_code;
@@ -38,9 +38,9 @@ int onXError(::Display* display, XErrorEvent* event) {
 
 } // namespace
 
-void installErrorHandler() {
+void InstallErrorHandler() {
     static const bool installed = [] {
-        XSetErrorHandler(onXError);
+        XSetErrorHandler(OnXError);
         return true;
     }();
     (void)installed;
@@ -57,7 +57,7 @@ ErrorTrap::~ErrorTrap() {
     --trapDepth;
 }
 
-bool ErrorTrap::failed() {
+bool ErrorTrap::Failed() {
     XSync(display_, False);
     if (trappedErrors != savedCount_) error_ = lastTrappedError;
     return trappedErrors != savedCount_;
@@ -68,7 +68,7 @@ bool ErrorTrap::failed() {
 namespace {
 
 // A property of 32-bit items (Xlib hands them over as longs).
-std::optional<std::vector<unsigned long>> readLongs(::Display* d, ::Window w, Atom property,
+std::optional<std::vector<unsigned long>> ReadLongs(::Display* d, ::Window w, Atom property,
                                                     Atom type) {
     detail::ErrorTrap trap(d);
     Atom actualType = None;
@@ -78,7 +78,7 @@ std::optional<std::vector<unsigned long>> readLongs(::Display* d, ::Window w, At
     const int r = XGetWindowProperty(d, w, property, 0, 1 << 20, False, type, &actualType, &format,
                                      &count, &after, &data);
     std::optional<std::vector<unsigned long>> out;
-    if (r == Success && !trap.failed() && actualType == type && format == 32 && data) {
+    if (r == Success && !trap.Failed() && actualType == type && format == 32 && data) {
         const auto* items = reinterpret_cast<const unsigned long*>(data);
         out.emplace(items, items + count);
     }
@@ -87,7 +87,7 @@ std::optional<std::vector<unsigned long>> readLongs(::Display* d, ::Window w, At
 }
 
 // A property of 8-bit items, whatever its type; `type` receives the type.
-std::optional<std::string> readBytes(::Display* d, ::Window w, Atom property, Atom* type) {
+std::optional<std::string> ReadBytes(::Display* d, ::Window w, Atom property, Atom* type) {
     detail::ErrorTrap trap(d);
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -95,13 +95,13 @@ std::optional<std::string> readBytes(::Display* d, ::Window w, Atom property, At
     const int r = XGetWindowProperty(d, w, property, 0, 1 << 20, False, AnyPropertyType, type,
                                      &format, &count, &after, &data);
     std::optional<std::string> out;
-    if (r == Success && !trap.failed() && *type != None && format == 8 && data)
+    if (r == Success && !trap.Failed() && *type != None && format == 8 && data)
         out.emplace(reinterpret_cast<const char*>(data), count);
     if (data) XFree(data);
     return out;
 }
 
-std::string latin1ToUtf8(const std::string& in) {
+std::string Latin1ToUtf8(const std::string& in) {
     std::string out;
     for (unsigned char c : in) {
         if (c < 0x80) {
@@ -117,7 +117,7 @@ std::string latin1ToUtf8(const std::string& in) {
 } // namespace
 
 Display::Display(const std::string& name) : name_(name) {
-    detail::installErrorHandler();
+    detail::InstallErrorHandler();
     display_ = XOpenDisplay(name.c_str());
     if (!display_) throw std::runtime_error("cannot open X display '" + name + "'");
     int event = 0, error = 0, major = 0, minor = 0;
@@ -138,93 +138,93 @@ Display::~Display() {
     if (display_) XCloseDisplay(display_);
 }
 
-void Display::sync() const {
+void Display::Sync() const {
     XSync(display_, False);
 }
 
-unsigned long Display::atom(const char* name) const {
+unsigned long Display::AtomNamed(const char* name) const {
     return XInternAtom(display_, name, False);
 }
 
-WindowId Display::root() const {
+WindowId Display::Root() const {
     return DefaultRootWindow(display_);
 }
 
-Size Display::screenSize() const {
+Size Display::ScreenSize() const {
     const int screen = DefaultScreen(display_);
     return {DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
 }
 
-bool Display::waitFor(const std::function<bool()>& condition,
+bool Display::WaitFor(const std::function<bool()>& condition,
                       std::chrono::milliseconds timeout) const {
-    return e2e::waitFor(condition, timeout);
+    return e2e::WaitFor(condition, timeout);
 }
 
-bool Display::exists(WindowId w) const {
+bool Display::Exists(WindowId w) const {
     detail::ErrorTrap trap(display_);
     XWindowAttributes attrs;
     const Status ok = XGetWindowAttributes(display_, w, &attrs);
-    return ok && !trap.failed();
+    return ok && !trap.Failed();
 }
 
-std::vector<WindowId> Display::children(WindowId w) const {
+std::vector<WindowId> Display::Children(WindowId w) const {
     detail::ErrorTrap trap(display_);
     ::Window rootReturn = 0, parentReturn = 0;
     ::Window* kids = nullptr;
     unsigned int count = 0;
     std::vector<WindowId> out;
-    if (XQueryTree(display_, w, &rootReturn, &parentReturn, &kids, &count) && !trap.failed())
+    if (XQueryTree(display_, w, &rootReturn, &parentReturn, &kids, &count) && !trap.Failed())
         out.assign(kids, kids + count);
     if (kids) XFree(kids);
     return out;
 }
 
-std::optional<WindowId> Display::parent(WindowId w) const {
+std::optional<WindowId> Display::Parent(WindowId w) const {
     detail::ErrorTrap trap(display_);
     ::Window rootReturn = 0, parentReturn = 0;
     ::Window* kids = nullptr;
     unsigned int count = 0;
     const Status ok = XQueryTree(display_, w, &rootReturn, &parentReturn, &kids, &count);
     if (kids) XFree(kids);
-    if (!ok || trap.failed()) return std::nullopt;
+    if (!ok || trap.Failed()) return std::nullopt;
     return parentReturn;
 }
 
-std::optional<pid_t> Display::windowPid(WindowId w) const {
-    const auto items = readLongs(display_, w, atom("_NET_WM_PID"), XA_CARDINAL);
+std::optional<pid_t> Display::WindowPid(WindowId w) const {
+    const auto items = ReadLongs(display_, w, AtomNamed("_NET_WM_PID"), XA_CARDINAL);
     if (!items || items->empty()) return std::nullopt;
     return static_cast<pid_t>(items->front());
 }
 
-std::vector<WindowId> Display::windowsOf(pid_t pid) const {
+std::vector<WindowId> Display::WindowsOf(pid_t pid) const {
     std::vector<WindowId> found;
     // Depth first, parents before their children. Windows may vanish during the walk;
     // they then simply have no children and no pid.
-    std::vector<WindowId> stack{root()};
+    std::vector<WindowId> stack{Root()};
     while (!stack.empty()) {
         const WindowId w = stack.back();
         stack.pop_back();
-        if (w != root() && windowPid(w) == pid) found.push_back(w);
-        const std::vector<WindowId> kids = children(w);
+        if (w != Root() && WindowPid(w) == pid) found.push_back(w);
+        const std::vector<WindowId> kids = Children(w);
         stack.insert(stack.end(), kids.rbegin(), kids.rend());
     }
     return found;
 }
 
-std::vector<WindowId> Display::topLevelWindowsOf(pid_t pid) const {
+std::vector<WindowId> Display::TopLevelWindowsOf(pid_t pid) const {
     std::vector<WindowId> out;
-    for (WindowId w : windowsOf(pid))
-        if (parent(w) == root()) out.push_back(w);
+    for (WindowId w : WindowsOf(pid))
+        if (Parent(w) == Root()) out.push_back(w);
     return out;
 }
 
-std::optional<WindowId> Display::waitForWindowOf(pid_t pid,
+std::optional<WindowId> Display::WaitForWindowOf(pid_t pid,
                                                  std::chrono::milliseconds timeout) const {
     std::optional<WindowId> found;
-    e2e::waitFor(
+    e2e::WaitFor(
         [&] {
-            for (WindowId w : topLevelWindowsOf(pid)) {
-                if (isViewable(w)) {
+            for (WindowId w : TopLevelWindowsOf(pid)) {
+                if (Viewable(w)) {
                     found = w;
                     return true;
                 }
@@ -235,63 +235,63 @@ std::optional<WindowId> Display::waitForWindowOf(pid_t pid,
     return found;
 }
 
-std::optional<Rect> Display::geometry(WindowId w) const {
+std::optional<Rect> Display::Geometry(WindowId w) const {
     detail::ErrorTrap trap(display_);
     XWindowAttributes attrs;
-    if (!XGetWindowAttributes(display_, w, &attrs) || trap.failed()) return std::nullopt;
+    if (!XGetWindowAttributes(display_, w, &attrs) || trap.Failed()) return std::nullopt;
     int x = 0, y = 0;
     ::Window child = 0;
-    if (!XTranslateCoordinates(display_, w, root(), 0, 0, &x, &y, &child) || trap.failed())
+    if (!XTranslateCoordinates(display_, w, Root(), 0, 0, &x, &y, &child) || trap.Failed())
         return std::nullopt;
     return Rect{x, y, attrs.width, attrs.height};
 }
 
-bool Display::isViewable(WindowId w) const {
+bool Display::Viewable(WindowId w) const {
     detail::ErrorTrap trap(display_);
     XWindowAttributes attrs;
-    if (!XGetWindowAttributes(display_, w, &attrs) || trap.failed()) return false;
+    if (!XGetWindowAttributes(display_, w, &attrs) || trap.Failed()) return false;
     return attrs.map_state == IsViewable;
 }
 
-bool Display::isOverrideRedirect(WindowId w) const {
+bool Display::IsOverrideRedirect(WindowId w) const {
     detail::ErrorTrap trap(display_);
     XWindowAttributes attrs;
-    if (!XGetWindowAttributes(display_, w, &attrs) || trap.failed())
+    if (!XGetWindowAttributes(display_, w, &attrs) || trap.Failed())
         throw std::runtime_error("there is no window " + std::to_string(w));
     return attrs.override_redirect != False;
 }
 
-std::string Display::windowName(WindowId w) const {
+std::string Display::WindowName(WindowId w) const {
     Atom type = None;
-    if (auto name = readBytes(display_, w, atom("_NET_WM_NAME"), &type);
-        name && type == atom("UTF8_STRING"))
+    if (auto name = ReadBytes(display_, w, AtomNamed("_NET_WM_NAME"), &type);
+        name && type == AtomNamed("UTF8_STRING"))
         return *name;
-    if (auto name = readBytes(display_, w, XA_WM_NAME, &type)) {
-        if (type == XA_STRING) return latin1ToUtf8(*name);
+    if (auto name = ReadBytes(display_, w, XA_WM_NAME, &type)) {
+        if (type == XA_STRING) return Latin1ToUtf8(*name);
         return *name; // UTF8_STRING, or COMPOUND_TEXT as it is
     }
     return {};
 }
 
-std::vector<std::string> Display::netWmState(WindowId w) const {
+std::vector<std::string> Display::NetWmState(WindowId w) const {
     std::vector<std::string> names;
-    const auto atoms = readLongs(display_, w, atom("_NET_WM_STATE"), XA_ATOM);
+    const auto atoms = ReadLongs(display_, w, AtomNamed("_NET_WM_STATE"), XA_ATOM);
     if (!atoms) return names;
     for (unsigned long a : *atoms) {
         detail::ErrorTrap trap(display_);
         char* name = XGetAtomName(display_, a);
-        if (name && !trap.failed()) names.emplace_back(name);
+        if (name && !trap.Failed()) names.emplace_back(name);
         if (name) XFree(name);
     }
     return names;
 }
 
-std::optional<WindowId> Display::inputFocus() const {
+std::optional<WindowId> Display::FocusedWindow() const {
     ::Window focus = None;
     int revert = 0;
     XGetInputFocus(display_, &focus, &revert);
     if (focus == None) return std::nullopt;
-    if (focus == PointerRoot) return root();
+    if (focus == PointerRoot) return Root();
     return focus;
 }
 

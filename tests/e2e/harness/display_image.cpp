@@ -12,7 +12,7 @@ namespace e2e {
 namespace detail {
 
 namespace {
-std::uint32_t channel(unsigned long pixel, unsigned long mask) {
+std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
     if (mask == 0) return 0;
     const unsigned long v = (pixel & mask) >> std::countr_zero(mask);
     const unsigned long max = (1ul << std::popcount(mask)) - 1;
@@ -20,7 +20,7 @@ std::uint32_t channel(unsigned long pixel, unsigned long mask) {
 }
 } // namespace
 
-std::vector<std::uint32_t> toRgb(XImage* image, int width, int height) {
+std::vector<std::uint32_t> ToRgb(XImage* image, int width, int height) {
     std::vector<std::uint32_t> out(static_cast<std::size_t>(width) *
                                    static_cast<std::size_t>(height));
     const bool direct =
@@ -36,8 +36,8 @@ std::vector<std::uint32_t> toRgb(XImage* image, int width, int height) {
                 out[i] = row[x] & 0xffffff;
             } else {
                 const unsigned long p = XGetPixel(image, x, y);
-                out[i] = channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 |
-                         channel(p, image->blue_mask);
+                out[i] = Channel(p, image->red_mask) << 16 | Channel(p, image->green_mask) << 8 |
+                         Channel(p, image->blue_mask);
             }
         }
     }
@@ -46,40 +46,40 @@ std::vector<std::uint32_t> toRgb(XImage* image, int width, int height) {
 
 } // namespace detail
 
-std::vector<std::uint32_t> Display::grab(int x, int y, int width, int height) const {
-    const Size screen = screenSize();
+std::vector<std::uint32_t> Display::Grab(int x, int y, int width, int height) const {
+    const Size screen = ScreenSize();
     if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > screen.width ||
         y + height > screen.height)
         throw std::out_of_range("grab " + std::to_string(width) + "x" + std::to_string(height) +
                                 "+" + std::to_string(x) + "+" + std::to_string(y) +
                                 " lies outside the screen");
     detail::ErrorTrap trap(display_);
-    XImage* image = XGetImage(display_, root(), x, y, static_cast<unsigned>(width),
+    XImage* image = XGetImage(display_, Root(), x, y, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (!image || trap.failed()) {
+    if (!image || trap.Failed()) {
         if (image) XDestroyImage(image);
         throw std::runtime_error("cannot read the screen of '" + name_ + "'");
     }
-    std::vector<std::uint32_t> pixels = detail::toRgb(image, width, height);
+    std::vector<std::uint32_t> pixels = detail::ToRgb(image, width, height);
     XDestroyImage(image);
     return pixels;
 }
 
-std::uint32_t Display::pixel(int x, int y) const {
-    return grab(x, y, 1, 1).front();
+std::uint32_t Display::Pixel(int x, int y) const {
+    return Grab(x, y, 1, 1).front();
 }
 
-std::vector<std::uint32_t> Display::grabScreen() const {
-    const Size s = screenSize();
-    return grab(0, 0, s.width, s.height);
+std::vector<std::uint32_t> Display::GrabScreen() const {
+    const Size s = ScreenSize();
+    return Grab(0, 0, s.width, s.height);
 }
 
-void Display::saveScreenshot(const std::filesystem::path& path) const {
-    const Size s = screenSize();
-    savePng(path, s.width, s.height, grabScreen());
+void Display::SaveScreenshot(const std::filesystem::path& path) const {
+    const Size s = ScreenSize();
+    SavePng(path, s.width, s.height, GrabScreen());
 }
 
-bool Display::cursorIsHidden() const {
+bool Display::CursorIsHidden() const {
     XFixesCursorImage* cursor = XFixesGetCursorImage(display_);
     if (!cursor) throw std::runtime_error("cannot read the cursor image");
     bool transparent = true;

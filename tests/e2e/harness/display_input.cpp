@@ -16,13 +16,13 @@ struct Display::KeyStroke {
     bool shift = false;
 };
 
-KeySymbol Display::keysym(const std::string& name) {
+KeySymbol Display::Keysym(const std::string& name) {
     const KeySym sym = XStringToKeysym(name.c_str());
     if (sym == NoSymbol) throw std::invalid_argument("unknown keysym name '" + name + "'");
     return sym;
 }
 
-Display::KeyStroke Display::strokeFor(KeySymbol key) const {
+Display::KeyStroke Display::StrokeFor(KeySymbol key) const {
     const KeyCode code = XKeysymToKeycode(display_, key);
     if (code == 0) {
         // Not XKeysymToString: it leaks the names it makes up for Unicode keysyms.
@@ -39,53 +39,53 @@ Display::KeyStroke Display::strokeFor(KeySymbol key) const {
     return stroke;
 }
 
-Point Display::pointer() const {
+Point Display::Pointer() const {
     ::Window rootReturn = 0, child = 0;
     int rootX = 0, rootY = 0, winX = 0, winY = 0;
     unsigned int mask = 0;
-    XQueryPointer(display_, root(), &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask);
+    XQueryPointer(display_, Root(), &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask);
     return {rootX, rootY};
 }
 
-void Display::movePointer(int x, int y) {
+void Display::MovePointer(int x, int y) {
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
     XSync(display_, False);
 }
 
-void Display::buttonDown(unsigned button) {
+void Display::ButtonDown(unsigned button) {
     XTestFakeButtonEvent(display_, button, True, CurrentTime);
     XSync(display_, False);
 }
 
-void Display::buttonUp(unsigned button) {
+void Display::ButtonUp(unsigned button) {
     XTestFakeButtonEvent(display_, button, False, CurrentTime);
     XSync(display_, False);
 }
 
-void Display::click(unsigned button) {
+void Display::Click(unsigned button) {
     XTestFakeButtonEvent(display_, button, True, CurrentTime);
     XTestFakeButtonEvent(display_, button, False, CurrentTime);
     XSync(display_, False);
 }
 
-void Display::keyDown(KeySymbol key) {
-    const KeyStroke stroke = strokeFor(key);
+void Display::KeyDown(KeySymbol key) {
+    const KeyStroke stroke = StrokeFor(key);
     if (stroke.shift)
         XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Shift_L), True, CurrentTime);
     XTestFakeKeyEvent(display_, stroke.keycode, True, CurrentTime);
     XSync(display_, False);
 }
 
-void Display::keyUp(KeySymbol key) {
-    const KeyStroke stroke = strokeFor(key);
+void Display::KeyUp(KeySymbol key) {
+    const KeyStroke stroke = StrokeFor(key);
     XTestFakeKeyEvent(display_, stroke.keycode, False, CurrentTime);
     if (stroke.shift)
         XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Shift_L), False, CurrentTime);
     XSync(display_, False);
 }
 
-void Display::keyTap(KeySymbol key) {
-    const KeyStroke stroke = strokeFor(key);
+void Display::KeyTap(KeySymbol key) {
+    const KeyStroke stroke = StrokeFor(key);
     const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
     if (stroke.shift) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
     XTestFakeKeyEvent(display_, stroke.keycode, True, CurrentTime);
@@ -94,32 +94,32 @@ void Display::keyTap(KeySymbol key) {
     XSync(display_, False);
 }
 
-void Display::setInputFocus(WindowId w) {
+void Display::SetInputFocus(WindowId w) {
     detail::ErrorTrap trap(display_);
     XSetInputFocus(display_, w, RevertToPointerRoot, CurrentTime);
-    if (trap.failed())
+    if (trap.Failed())
         throw std::runtime_error("cannot give the input focus to window " + std::to_string(w) +
-                                 " (X error " + std::to_string(trap.errorCode()) + ")");
+                                 " (X error " + std::to_string(trap.ErrorCode()) + ")");
 }
 
-void Display::sendDeleteWindow(WindowId w) {
+void Display::SendDeleteWindow(WindowId w) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = w;
-    event.xclient.message_type = atom("WM_PROTOCOLS");
+    event.xclient.message_type = AtomNamed("WM_PROTOCOLS");
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(atom("WM_DELETE_WINDOW"));
+    event.xclient.data.l[0] = static_cast<long>(AtomNamed("WM_DELETE_WINDOW"));
     event.xclient.data.l[1] = CurrentTime;
     detail::ErrorTrap trap(display_);
     XSendEvent(display_, w, False, NoEventMask, &event);
-    if (trap.failed())
+    if (trap.Failed())
         throw std::runtime_error("cannot send WM_DELETE_WINDOW to window " + std::to_string(w));
 }
 
-void Display::destroyWindow(WindowId w) {
+void Display::DestroyWindow(WindowId w) {
     detail::ErrorTrap trap(display_);
     XDestroyWindow(display_, w);
-    if (trap.failed()) throw std::runtime_error("cannot destroy window " + std::to_string(w));
+    if (trap.Failed()) throw std::runtime_error("cannot destroy window " + std::to_string(w));
 }
 
 } // namespace e2e

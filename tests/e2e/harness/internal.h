@@ -22,13 +22,13 @@ struct SpawnSpec {
 
 // fork + exec; throws std::runtime_error (with the reason exec failed) when the program
 // cannot be started. Every other descriptor is closed in the child.
-pid_t spawn(const SpawnSpec& request);
+pid_t Spawn(const SpawnSpec& request);
 
 // waitpid(WNOHANG) or blocking; the status when the child was reaped.
-std::optional<ExitStatus> reapChild(pid_t pid, bool block);
+std::optional<ExitStatus> ReapChild(pid_t pid, bool block);
 
-int openForWriting(const std::filesystem::path& path);
-std::string readWholeFile(const std::filesystem::path& path);
+int OpenForWriting(const std::filesystem::path& path);
+std::string ReadWholeFile(const std::filesystem::path& path);
 
 // Catches X errors made between its construction and failed(), instead of letting Xlib
 // print them and exit. Traps nest.
@@ -39,8 +39,8 @@ public:
     ErrorTrap(const ErrorTrap&) = delete;
     ErrorTrap& operator=(const ErrorTrap&) = delete;
     // Syncs with the server and tells whether any request since construction failed.
-    bool failed();
-    int errorCode() const { return error_; }
+    bool Failed();
+    int ErrorCode() const { return error_; }
 
 private:
     ::Display* display_;
@@ -49,8 +49,8 @@ private:
 };
 
 // Installs the harness's X error handler (once per process).
-void installErrorHandler();
+void InstallErrorHandler();
 
-std::vector<std::uint32_t> toRgb(XImage* image, int width, int height);
+std::vector<std::uint32_t> ToRgb(XImage* image, int width, int height);
 
 } // namespace e2e::detail

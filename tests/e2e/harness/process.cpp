@@ -22,7 +22,7 @@ namespace detail {
 
 namespace {
 
-std::vector<std::string> buildEnvironment(const Environment& changes) {
+std::vector<std::string> BuildEnvironment(const Environment& changes) {
     std::map<std::string, std::string> vars;
     for (char** e = environ; e && *e; ++e) {
         const std::string entry = *e;
@@ -41,7 +41,7 @@ std::vector<std::string> buildEnvironment(const Environment& changes) {
     return out;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
     std::vector<char*> out;
     for (auto& s : strings)
         out.push_back(s.data());
@@ -50,7 +50,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 }
 
 // Runs in the child between fork and exec: async-signal-safe calls only.
-[[noreturn]] void becomeChild(const SpawnSpec& request, pid_t parent, int errorPipe, char** argv,
+[[noreturn]] void BecomeChild(const SpawnSpec& request, pid_t parent, int errorPipe, char** argv,
                               char** envp, int devNull) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
@@ -85,12 +85,12 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 } // namespace
 
-pid_t spawn(const SpawnSpec& request) {
+pid_t Spawn(const SpawnSpec& request) {
     std::vector<std::string> argStrings{request.program};
     argStrings.insert(argStrings.end(), request.args.begin(), request.args.end());
-    std::vector<std::string> envStrings = buildEnvironment(request.env);
-    std::vector<char*> argv = pointers(argStrings);
-    std::vector<char*> envp = pointers(envStrings);
+    std::vector<std::string> envStrings = BuildEnvironment(request.env);
+    std::vector<char*> argv = Pointers(argStrings);
+    std::vector<char*> envp = Pointers(envStrings);
 
     int errorPipe[2];
     if (pipe2(errorPipe, O_CLOEXEC) != 0)
@@ -98,7 +98,7 @@ pid_t spawn(const SpawnSpec& request) {
     const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     const pid_t parent = getpid();
     const pid_t pid = fork();
-    if (pid == 0) becomeChild(request, parent, errorPipe[1], argv.data(), envp.data(), devNull);
+    if (pid == 0) BecomeChild(request, parent, errorPipe[1], argv.data(), envp.data(), devNull);
     const int forkErrno = errno;
     close(errorPipe[1]);
     if (devNull >= 0) close(devNull);
@@ -120,15 +120,15 @@ pid_t spawn(const SpawnSpec& request) {
     return pid;
 }
 
-std::optional<ExitStatus> reapChild(pid_t pid, bool block) {
+std::optional<ExitStatus> ReapChild(pid_t pid, bool block) {
     int status = 0;
     pid_t r;
     do {
         r = waitpid(pid, &status, block ? 0 : WNOHANG);
     } while (r < 0 && errno == EINTR);
     if (r != pid) return std::nullopt;
-    if (WIFEXITED(status)) return ExitStatus::exitCode(WEXITSTATUS(status));
-    return ExitStatus::killedBy(WTERMSIG(status));
+    if (WIFEXITED(status)) return ExitStatus::ExitCode(WEXITSTATUS(status));
+    return ExitStatus::KilledBy(WTERMSIG(status));
 }
 
 } // namespace detail
@@ -136,7 +136,7 @@ std::optional<ExitStatus> reapChild(pid_t pid, bool block) {
 Process::Process(const std::string& program, const std::vector<std::string>& args,
                  const Environment& env, const std::filesystem::path& logDir) {
     std::filesystem::path dir = logDir;
-    if (dir.empty()) dir = ownDir_.emplace("e2e-process").path();
+    if (dir.empty()) dir = ownDir_.emplace("e2e-process").Path();
     std::filesystem::create_directories(dir);
     const std::string stem = std::filesystem::path(program).filename().string();
     stdoutPath_ = dir / (stem + ".stdout.log");
@@ -145,11 +145,11 @@ Process::Process(const std::string& program, const std::vector<std::string>& arg
     int sv[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
         throw std::runtime_error(std::string("socketpair: ") + std::strerror(errno));
-    const int out = detail::openForWriting(stdoutPath_);
-    const int err = detail::openForWriting(stderrPath_);
+    const int out = detail::OpenForWriting(stdoutPath_);
+    const int err = detail::OpenForWriting(stderrPath_);
     detail::SpawnSpec request{program, args, env, sv[1], out, err, -1};
     try {
-        pid_ = detail::spawn(request);
+        pid_ = detail::Spawn(request);
     } catch (...) {
         close(sv[0]);
         close(sv[1]);
@@ -164,42 +164,42 @@ Process::Process(const std::string& program, const std::vector<std::string>& arg
 }
 
 Process::~Process() {
-    closeStdin();
+    CloseStdin();
     if (!status_ && pid_ > 0) {
         kill(pid_, SIGKILL);
-        reap(true);
+        Reap(true);
     }
 }
 
-bool Process::reap(bool block) {
+bool Process::Reap(bool block) {
     if (status_) return true;
-    status_ = detail::reapChild(pid_, block);
+    status_ = detail::ReapChild(pid_, block);
     return status_.has_value();
 }
 
-bool Process::signal(int signal) {
-    if (reap(false)) return false;
+bool Process::Signal(int signal) {
+    if (Reap(false)) return false;
     return kill(pid_, signal) == 0;
 }
 
-bool Process::running() {
-    return !reap(false);
+bool Process::Running() {
+    return !Reap(false);
 }
 
-std::optional<ExitStatus> Process::waitExit(std::chrono::milliseconds timeout) {
-    waitFor([this] { return reap(false); }, timeout, std::chrono::milliseconds{5});
+std::optional<ExitStatus> Process::WaitExit(std::chrono::milliseconds timeout) {
+    WaitFor([this] { return Reap(false); }, timeout, std::chrono::milliseconds{5});
     return status_;
 }
 
-ExitStatus Process::terminate(std::chrono::milliseconds grace) {
-    signal(SIGTERM);
-    if (auto status = waitExit(grace)) return *status;
+ExitStatus Process::Terminate(std::chrono::milliseconds grace) {
+    Signal(SIGTERM);
+    if (auto status = WaitExit(grace)) return *status;
     kill(pid_, SIGKILL);
-    reap(true);
+    Reap(true);
     return *status_;
 }
 
-bool Process::writeStdin(const std::string& text) {
+bool Process::WriteStdin(const std::string& text) {
     if (stdin_ < 0) return false;
     std::size_t done = 0;
     while (done < text.size()) {
@@ -211,21 +211,21 @@ bool Process::writeStdin(const std::string& text) {
     return true;
 }
 
-void Process::closeStdin() {
+void Process::CloseStdin() {
     if (stdin_ >= 0) close(stdin_);
     stdin_ = -1;
 }
 
-std::string Process::readStdout() const {
-    return detail::readWholeFile(stdoutPath_);
+std::string Process::ReadStdout() const {
+    return detail::ReadWholeFile(stdoutPath_);
 }
-std::string Process::readStderr() const {
-    return detail::readWholeFile(stderrPath_);
+std::string Process::ReadStderr() const {
+    return detail::ReadWholeFile(stderrPath_);
 }
 
 namespace {
 
-std::vector<std::string> completeLines(const std::string& text) {
+std::vector<std::string> CompleteLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
@@ -233,11 +233,11 @@ std::vector<std::string> completeLines(const std::string& text) {
     return lines;
 }
 
-std::optional<std::string> waitForMatch(const std::function<std::vector<std::string>()>& lines,
+std::optional<std::string> WaitForMatch(const std::function<std::vector<std::string>()>& lines,
                                         const std::function<bool(const std::string&)>& match,
                                         std::chrono::milliseconds timeout) {
     std::optional<std::string> found;
-    waitFor(
+    WaitFor(
         [&] {
             for (const auto& line : lines()) {
                 if (match(line)) {
@@ -253,29 +253,29 @@ std::optional<std::string> waitForMatch(const std::function<std::vector<std::str
 
 } // namespace
 
-std::vector<std::string> Process::stdoutLines() const {
-    return completeLines(readStdout());
+std::vector<std::string> Process::StdoutLines() const {
+    return CompleteLines(ReadStdout());
 }
-std::vector<std::string> Process::stderrLines() const {
-    return completeLines(readStderr());
+std::vector<std::string> Process::StderrLines() const {
+    return CompleteLines(ReadStderr());
 }
 
 std::optional<std::string>
-Process::waitForLine(const std::function<bool(const std::string&)>& match,
+Process::WaitForLine(const std::function<bool(const std::string&)>& match,
                      std::chrono::milliseconds timeout) const {
-    return waitForMatch([this] { return stdoutLines(); }, match, timeout);
+    return WaitForMatch([this] { return StdoutLines(); }, match, timeout);
 }
 
 std::optional<std::string>
-Process::waitForStderrLine(const std::function<bool(const std::string&)>& match,
+Process::WaitForStderrLine(const std::function<bool(const std::string&)>& match,
                            std::chrono::milliseconds timeout) const {
-    return waitForMatch([this] { return stderrLines(); }, match, timeout);
+    return WaitForMatch([this] { return StderrLines(); }, match, timeout);
 }
 
-std::optional<std::string> Process::waitForLine(const std::string& line,
+std::optional<std::string> Process::WaitForLine(const std::string& line,
                                                 std::chrono::milliseconds timeout,
                                                 bool prefix) const {
-    return waitForLine(
+    return WaitForLine(
         [&](const std::string& l) { return prefix ? l.rfind(line, 0) == 0 : l == line; }, timeout);
 }
 

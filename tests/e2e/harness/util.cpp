@@ -17,7 +17,7 @@
 
 namespace e2e {
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
              std::chrono::milliseconds interval) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
@@ -29,7 +29,7 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
     }
 }
 
-std::filesystem::path copyProgram(const std::filesystem::path& program,
+std::filesystem::path CopyProgram(const std::filesystem::path& program,
                                   const std::filesystem::path& library,
                                   const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
@@ -48,15 +48,15 @@ std::filesystem::path copyProgram(const std::filesystem::path& program,
     return copy;
 }
 
-std::string ExitStatus::describe() const {
-    if (exited()) return "exit code " + std::to_string(value);
+std::string ExitStatus::Describe() const {
+    if (Exited()) return "exit code " + std::to_string(value);
     const char* name = strsignal(value);
     return "killed by signal " + std::to_string(value) +
            (name ? std::string(" (") + name + ")" : "");
 }
 
 std::ostream& operator<<(std::ostream& out, const ExitStatus& status) {
-    return out << status.describe();
+    return out << status.Describe();
 }
 
 std::ostream& operator<<(std::ostream& out, const Point& p) {
@@ -71,7 +71,7 @@ std::ostream& operator<<(std::ostream& out, const Rect& r) {
     return out << r.width << 'x' << r.height << '+' << r.x << '+' << r.y;
 }
 
-int longestWhiteRun(const std::vector<std::uint32_t>& pixels, int width, int height) {
+int LongestWhiteRun(const std::vector<std::uint32_t>& pixels, int width, int height) {
     int best = 0;
     for (int y = 0; y < height; ++y) {
         int run = 0;
@@ -83,21 +83,21 @@ int longestWhiteRun(const std::vector<std::uint32_t>& pixels, int width, int hei
     return best;
 }
 
-void savePng(const std::filesystem::path& path, int width, int height,
+void SavePng(const std::filesystem::path& path, int width, int height,
              const std::vector<std::uint32_t>& pixels) {
     bm::png::WriteFile(path, bm::png::EncodePng(bm::png::Image(width, height, pixels)));
 }
 
 namespace detail {
 
-int openForWriting(const std::filesystem::path& path) {
+int OpenForWriting(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         throw std::runtime_error("cannot open " + path.string() + ": " + std::strerror(errno));
     return fd;
 }
 
-std::string readWholeFile(const std::filesystem::path& path) {
+std::string ReadWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

@@ -14,7 +14,7 @@ namespace e2e {
 namespace {
 
 // Reads what Xvfb writes to -displayfd: the display number and a newline.
-std::optional<std::string> readDisplayNumber(int fd, pid_t pid, std::chrono::milliseconds timeout) {
+std::optional<std::string> ReadDisplayNumber(int fd, pid_t pid, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::string text;
     for (;;) {
@@ -50,7 +50,7 @@ Xvfb::Xvfb(int width, int height, std::chrono::milliseconds timeout)
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
-    const int logFd = detail::openForWriting(logPath_);
+    const int logFd = detail::OpenForWriting(logPath_);
     detail::SpawnSpec request;
     request.program = "Xvfb";
     request.args = {"-displayfd",
@@ -65,7 +65,7 @@ Xvfb::Xvfb(int width, int height, std::chrono::milliseconds timeout)
     request.stderrFd = logFd;
     request.passFd = fds[1];
     try {
-        pid_ = detail::spawn(request);
+        pid_ = detail::Spawn(request);
     } catch (...) {
         close(fds[0]);
         close(fds[1]);
@@ -74,15 +74,15 @@ Xvfb::Xvfb(int width, int height, std::chrono::milliseconds timeout)
     }
     close(fds[1]);
     close(logFd);
-    const std::optional<std::string> number = readDisplayNumber(fds[0], pid_, timeout);
+    const std::optional<std::string> number = ReadDisplayNumber(fds[0], pid_, timeout);
     close(fds[0]);
     if (!number) {
         kill(pid_, SIGKILL);
-        const std::optional<ExitStatus> status = detail::reapChild(pid_, true);
+        const std::optional<ExitStatus> status = detail::ReapChild(pid_, true);
         pid_ = -1;
         throw std::runtime_error("Xvfb did not start" +
-                                 (status ? " (" + status->describe() + ")" : std::string()) +
-                                 "; its log:\n" + log());
+                                 (status ? " (" + status->Describe() + ")" : std::string()) +
+                                 "; its log:\n" + Log());
     }
     display_ = ":" + *number;
 }
@@ -90,19 +90,19 @@ Xvfb::Xvfb(int width, int height, std::chrono::milliseconds timeout)
 Xvfb::~Xvfb() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
-    bool ended = waitFor([this] { return detail::reapChild(pid_, false).has_value(); },
+    bool ended = WaitFor([this] { return detail::ReapChild(pid_, false).has_value(); },
                          std::chrono::seconds{5}, std::chrono::milliseconds{5});
     if (!ended) {
         kill(pid_, SIGKILL);
-        detail::reapChild(pid_, true);
+        detail::ReapChild(pid_, true);
     }
 }
 
-std::string Xvfb::log() const {
-    return detail::readWholeFile(logPath_);
+std::string Xvfb::Log() const {
+    return detail::ReadWholeFile(logPath_);
 }
 
-Environment Xvfb::environment() const {
+Environment Xvfb::ClientEnvironment() const {
     return {{"DISPLAY", display_},
             {"QT_QPA_PLATFORM", std::nullopt},
             {"WAYLAND_DISPLAY", std::nullopt},

@@ -47,22 +47,22 @@ class GuestEnd : public testing::TestWithParam<GuestCase> {};
 
 TEST_P(GuestEnd, WithZeroWithinASecond) {
     const auto g = GetParam().start();
-    ASSERT_TRUE(g->found) << g->run.Program().readStderr();
+    ASSERT_TRUE(g->found) << g->run.Program().ReadStderr();
     GetParam().end(*g);
-    EXPECT_EQ(g->run.Exit(1s), e2e::ExitStatus::exitCode(0)) << g->run.Program().readStderr();
+    EXPECT_EQ(g->run.Exit(1s), e2e::ExitStatus::ExitCode(0)) << g->run.Program().ReadStderr();
 }
 
 void DestroyHostsWindow(GuestRun& g) {
     ASSERT_TRUE(g.host.Command("destroy", "destroyed"));
 }
 void KillHostProgram(GuestRun& g) {
-    g.host.Program().signal(SIGKILL);
+    g.host.Program().Signal(SIGKILL);
 }
 void LoseTheServerConnection(GuestRun& g) {
     KillClientOf(g.run.Display(), g.child);
 }
 template <int Signal> void SignalIt(GuestRun& g) {
-    g.run.Program().signal(Signal);
+    g.run.Program().Signal(Signal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,17 +84,17 @@ class GuestInput : public testing::TestWithParam<GuestCase> {};
 // Keys that would end a saver of its own, and a click, over the program's window.
 TEST_P(GuestInput, GoesToTheHostAndDoesNotEndIt) {
     const auto g = GetParam().start();
-    ASSERT_TRUE(g->found) << g->run.Program().readStderr();
+    ASSERT_TRUE(g->found) << g->run.Program().ReadStderr();
     e2e::Display& d = g->run.Display();
     ASSERT_TRUE(g->host.Command("focus", "focused"));
-    const e2e::Rect area = *d.geometry(g->child);
-    d.movePointer(area.x + 60, area.y + 60); // over the preview's small photograph
+    const e2e::Rect area = *d.Geometry(g->child);
+    d.MovePointer(area.x + 60, area.y + 60); // over the preview's small photograph
     for (e2e::KeySymbol key : {XK_a, XK_Escape, XK_space, XK_Return})
-        d.keyTap(key);
-    d.click(1);
+        d.KeyTap(key);
+    d.Click(1);
     EXPECT_TRUE(g->host.Reported("key a"));
     EXPECT_TRUE(g->host.Reported("button 1 60 60"));
-    EXPECT_FALSE(g->run.Program().waitExit(600ms).has_value());
+    EXPECT_FALSE(g->run.Program().WaitExit(600ms).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Guests, GuestInput,

@@ -46,15 +46,15 @@ struct HostedRun : GuestRun {
         Start(args, {{"XSCREENSAVER_WINDOW", written(host.Id())}});
     }
     bool Running(std::chrono::milliseconds wait = 400ms) {
-        return !run.Program().waitExit(wait).has_value();
+        return !run.Program().WaitExit(wait).has_value();
     }
     // True when no window of the program but its child in the host is viewable.
     bool NothingElseShows() {
-        for (e2e::WindowId top : run.Display().topLevelWindowsOf(run.Program().pid()))
-            if (run.Display().isViewable(top)) return false;
+        for (e2e::WindowId top : run.Display().TopLevelWindowsOf(run.Program().Pid()))
+            if (run.Display().Viewable(top)) return false;
         return true;
     }
-    std::vector<std::uint32_t> Grab() { return run.Display().grab(kHostX, kHostY, w, h); }
+    std::vector<std::uint32_t> Grab() { return run.Display().Grab(kHostX, kHostY, w, h); }
     // The first row of the host's window crossed by a run of white nearly as wide
     // as the window (or the logo): the top of the logo's frame; -1 if none.
     int LogoRow() {
@@ -64,7 +64,7 @@ struct HostedRun : GuestRun {
             const std::vector<std::uint32_t> row(px.begin() + static_cast<std::ptrdiff_t>(y) * w,
                                                  px.begin() +
                                                      static_cast<std::ptrdiff_t>(y + 1) * w);
-            if (longestWhiteRun(row, w, 1) >= wanted) return y;
+            if (LongestWhiteRun(row, w, 1) >= wanted) return y;
         }
         return -1;
     }
@@ -87,26 +87,26 @@ class HostedSaver : public testing::TestWithParam<HostCase> {};
 TEST_P(HostedSaver, IsAChildAtTheHostsOriginWithItsSizeAndDrawsThere) {
     const HostCase& c = GetParam();
     HostedRun r(c.width, c.height, c.written, c.args);
-    ASSERT_TRUE(r.found) << r.run.Program().readStderr();
+    ASSERT_TRUE(r.found) << r.run.Program().ReadStderr();
     e2e::Display& d = r.run.Display();
-    EXPECT_EQ(d.geometry(r.child), (e2e::Rect{kHostX, kHostY, c.width, c.height}));
+    EXPECT_EQ(d.Geometry(r.child), (e2e::Rect{kHostX, kHostY, c.width, c.height}));
     EXPECT_TRUE(r.NothingElseShows());
 
     // The photograph in the middle of the host's window, the logo bouncing in it.
     PhotoCount photo;
-    EXPECT_TRUE(d.waitFor(
+    EXPECT_TRUE(d.WaitFor(
         [&] {
             photo = CountPhoto(r.Grab(), c.width, c.height, c.width / 2 - 345, c.height / 2 - 86);
             return photo.Shows();
         },
         10s))
         << photo.grey << " grey and " << photo.red << " red of " << photo.total;
-    EXPECT_TRUE(d.waitFor([&] { return longestWhiteRun(r.Grab(), c.width, c.height) >= 690; }, 5s));
+    EXPECT_TRUE(d.WaitFor([&] { return LongestWhiteRun(r.Grab(), c.width, c.height) >= 690; }, 5s));
     r.run.SaveScreen(std::string("hosted-") + c.name);
 
     // The host keeps the pointer as it is, and nobody holds the keyboard or the pointer.
-    d.movePointer(kHostX + 100, kHostY + 100);
-    EXPECT_FALSE(d.cursorIsHidden());
+    d.MovePointer(kHostX + 100, kHostY + 100);
+    EXPECT_FALSE(d.CursorIsHidden());
     EXPECT_TRUE(InputIsFree(d));
     EXPECT_TRUE(r.NothingElseShows());
     EXPECT_TRUE(r.Running(0ms));
@@ -128,7 +128,7 @@ TEST_P(NarrowHost, ShowsTheLogoMoving) {
     const std::string settings = testutil::SettingsWith(
         {{"BM PICTURE SETTINGS", "Show", "0"}, {"BRINDLEMOOR TEXT", "Show", "0"}});
     HostedRun r(w, h, Hex, {"/s"}, settings);
-    ASSERT_TRUE(r.found) << r.run.Program().readStderr();
+    ASSERT_TRUE(r.found) << r.run.Program().ReadStderr();
     std::vector<int> rows;
     for (int i = 0; i < 5; ++i) {
         std::this_thread::sleep_for(150ms);
@@ -151,16 +151,16 @@ TEST(HostedSaverSize, FollowsTheHostsWindowAndDrawsInTheNewArea) {
     ASSERT_TRUE(r.found);
     e2e::Display& d = r.run.Display();
     ASSERT_TRUE(r.host.Command("resize 1000 700", "resized"));
-    EXPECT_TRUE(d.waitFor(
+    EXPECT_TRUE(d.WaitFor(
         [&] {
-            return d.geometry(r.child) == e2e::Rect{kHostX, kHostY, 1000, 700};
+            return d.Geometry(r.child) == e2e::Rect{kHostX, kHostY, 1000, 700};
         },
         5s));
     r.w = 1000;
     r.h = 700;
     // The photograph is in the new middle, and the host's grey shows nowhere (the
     // photograph and the caption's edges have a few pixels of that grey of their own).
-    EXPECT_TRUE(d.waitFor(
+    EXPECT_TRUE(d.WaitFor(
         [&] {
             const auto px = r.Grab();
             return CountPhoto(px, 1000, 700, 500 - 345, 350 - 86).Shows() &&
@@ -169,9 +169,9 @@ TEST(HostedSaverSize, FollowsTheHostsWindowAndDrawsInTheNewArea) {
         5s));
     r.run.SaveScreen("hosted-resized");
     ASSERT_TRUE(r.host.Command("resize 424 300", "resized"));
-    EXPECT_TRUE(d.waitFor(
+    EXPECT_TRUE(d.WaitFor(
         [&] {
-            return d.geometry(r.child) == e2e::Rect{kHostX, kHostY, 424, 300};
+            return d.Geometry(r.child) == e2e::Rect{kHostX, kHostY, 424, 300};
         },
         5s));
     EXPECT_TRUE(r.Running(0ms));
@@ -180,14 +180,14 @@ TEST(HostedSaverSize, FollowsTheHostsWindowAndDrawsInTheNewArea) {
 TEST(HostedSaverEnd, SurvivesAStopAndGoesOnDrawing) {
     HostedRun r(800, 600);
     ASSERT_TRUE(r.found);
-    r.run.Program().signal(SIGSTOP);
+    r.run.Program().Signal(SIGSTOP);
     std::this_thread::sleep_for(1500ms);
     const int stopped = r.LogoRow();
-    r.run.Program().signal(SIGCONT);
+    r.run.Program().Signal(SIGCONT);
     EXPECT_TRUE(r.Running(300ms));
-    EXPECT_TRUE(r.run.Display().waitFor([&] { return r.LogoRow() != stopped; }, 2s));
-    r.run.Program().signal(SIGTERM);
-    EXPECT_EQ(r.run.Exit(1s), e2e::ExitStatus::exitCode(0));
+    EXPECT_TRUE(r.run.Display().WaitFor([&] { return r.LogoRow() != stopped; }, 2s));
+    r.run.Program().Signal(SIGTERM);
+    EXPECT_EQ(r.run.Exit(1s), e2e::ExitStatus::ExitCode(0));
 }
 
 // A host that grabs the screen (xsecurelock) listens on the root window and logs
@@ -206,7 +206,7 @@ class InsideAHost : public testing::TestWithParam<RequestsCase> {};
 TEST_P(InsideAHost, SendsNothingMeantForAWindowManager) {
     const RequestsCase& c = GetParam();
     ProgramRun run(640, 480);
-    RootRequests requests(run.Server().display());
+    RootRequests requests(run.Server().Name());
     HostWindow host(run.Server(), 400, 300, kHostX, kHostY);
     ASSERT_NE(host.Id(), 0u);
     EXPECT_EQ(requests.Received(), std::vector<std::string>{}) << "sent by the host window";
@@ -216,10 +216,10 @@ TEST_P(InsideAHost, SendsNothingMeantForAWindowManager) {
     e2e::Environment env;
     if (c.hosted) env.emplace_back("XSCREENSAVER_WINDOW", Decimal(host.Id()));
     run.Start(args, env);
-    ASSERT_TRUE(host.Reported("child-mapped", 20s)) << run.Program().readStderr();
+    ASSERT_TRUE(host.Reported("child-mapped", 20s)) << run.Program().ReadStderr();
     std::this_thread::sleep_for(500ms); // its first ticks, and whatever comes with them
-    ASSERT_TRUE(run.Program().signal(SIGTERM));
-    ASSERT_EQ(run.Exit(), e2e::ExitStatus::exitCode(0));
+    ASSERT_TRUE(run.Program().Signal(SIGTERM));
+    ASSERT_EQ(run.Exit(), e2e::ExitStatus::ExitCode(0));
     EXPECT_EQ(requests.Received(), std::vector<std::string>{});
 }
 
@@ -236,7 +236,7 @@ TEST_P(UnusableHostWindow, EndsItAtOnceWithZero) {
     ProgramRun run(640, 480);
     run.WriteSettings(kSettings);
     run.Start({"/s"}, {{"XSCREENSAVER_WINDOW", GetParam()}});
-    EXPECT_EQ(run.Exit(2s), e2e::ExitStatus::exitCode(0));
+    EXPECT_EQ(run.Exit(2s), e2e::ExitStatus::ExitCode(0));
     EXPECT_EQ(run.ReadSettings(), kSettings);
 }
 
@@ -256,20 +256,20 @@ TEST(HostedSaverSettings, ThatCannotBeWrittenShowNoBoxAndAreNotWritten) {
     std::filesystem::create_directory(run.SettingsPath());
     run.Start({"/s"}, {{"XSCREENSAVER_WINDOW", Decimal(host.Id())}});
     e2e::Display& d = run.Display();
-    const bool drawing = d.waitFor(
+    const bool drawing = d.WaitFor(
         [&] {
-            const auto px = d.grab(kHostX, kHostY, 800, 600);
-            return longestWhiteRun(px, 800, 600) >= 690;
+            const auto px = d.Grab(kHostX, kHostY, 800, 600);
+            return LongestWhiteRun(px, 800, 600) >= 690;
         },
         20s);
-    EXPECT_TRUE(drawing) << run.Program().readStderr();
+    EXPECT_TRUE(drawing) << run.Program().ReadStderr();
     std::this_thread::sleep_for(500ms);
-    for (e2e::WindowId top : d.topLevelWindowsOf(run.Program().pid()))
-        EXPECT_FALSE(d.isViewable(top)) << "a window over the screen: " << d.windowName(top);
+    for (e2e::WindowId top : d.TopLevelWindowsOf(run.Program().Pid()))
+        EXPECT_FALSE(d.Viewable(top)) << "a window over the screen: " << d.WindowName(top);
     EXPECT_TRUE(std::filesystem::is_directory(run.SettingsPath()));
-    EXPECT_EQ(run.Program().readStderr().find("Unable to write"), std::string::npos);
-    run.Program().signal(SIGTERM);
-    EXPECT_EQ(run.Exit(1s), e2e::ExitStatus::exitCode(0));
+    EXPECT_EQ(run.Program().ReadStderr().find("Unable to write"), std::string::npos);
+    run.Program().Signal(SIGTERM);
+    EXPECT_EQ(run.Exit(1s), e2e::ExitStatus::ExitCode(0));
 }
 
 class OtherArgument : public testing::TestWithParam<std::string> {};
@@ -280,10 +280,10 @@ TEST_P(OtherArgument, OpensTheDialogEvenWithAHostsWindowNamed) {
     run.Start({GetParam()}, {{"XSCREENSAVER_WINDOW", Hex(host.Id())}});
     const e2e::WindowId w = run.Window();
     ASSERT_NE(w, 0u);
-    EXPECT_EQ(run.Display().parent(w), run.Display().root());
-    EXPECT_EQ(run.Display().children(host.Id()).size(), 0u);
-    run.Display().sendDeleteWindow(w);
-    EXPECT_EQ(run.Exit(), e2e::ExitStatus::exitCode(0));
+    EXPECT_EQ(run.Display().Parent(w), run.Display().Root());
+    EXPECT_EQ(run.Display().Children(host.Id()).size(), 0u);
+    run.Display().SendDeleteWindow(w);
+    EXPECT_EQ(run.Exit(), e2e::ExitStatus::ExitCode(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, OtherArgument, testing::Values("-root", "--root"),
@@ -297,9 +297,9 @@ TEST(HostedSaverVariable, ThatIsEmptyLeavesTheSaverFullScreen) {
     run.Start({"/s"}, {{"XSCREENSAVER_WINDOW", ""}});
     const e2e::WindowId w = run.Window();
     ASSERT_NE(w, 0u);
-    EXPECT_TRUE(run.Display().waitFor(
+    EXPECT_TRUE(run.Display().WaitFor(
         [&] {
-            return run.Display().geometry(w) == e2e::Rect{0, 0, 640, 480};
+            return run.Display().Geometry(w) == e2e::Rect{0, 0, 640, 480};
         },
         10s));
 }

@@ -80,8 +80,8 @@ TEST_P(Leftovers, NoProcessAndNoFileButTheSettingsOutsideASession) {
     e2e::Environment env{{"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
                          {"XDG_RUNTIME_DIR", std::nullopt},
                          {"XDG_CONFIG_HOME", std::nullopt},
-                         {"HOME", home.path().string()},
-                         {"TMPDIR", tmp.path().string()},
+                         {"HOME", home.Path().string()},
+                         {"TMPDIR", tmp.Path().string()},
                          {"BM_LEFTOVER_MARK", mark.substr(mark.find('=') + 1)}};
     if (c.hosted) env.emplace_back("XSCREENSAVER_WINDOW", std::to_string(host->Id()));
     run.Start(args, env);
@@ -95,20 +95,20 @@ TEST_P(Leftovers, NoProcessAndNoFileButTheSettingsOutsideASession) {
     std::this_thread::sleep_for(1500ms);
     switch (c.ending) {
     case Ending::Key:
-        run.Display().keyTap(XK_x);
+        run.Display().KeyTap(XK_x);
         break;
     case Ending::DeleteWindow:
-        run.Display().sendDeleteWindow(run.Window());
+        run.Display().SendDeleteWindow(run.Window());
         break;
     case Ending::Terminate:
-        run.Program().signal(SIGTERM);
+        run.Program().Signal(SIGTERM);
         break;
     }
-    ASSERT_EQ(run.Exit(), e2e::ExitStatus::exitCode(0));
+    ASSERT_EQ(run.Exit(), e2e::ExitStatus::ExitCode(0));
 
     EXPECT_EQ(ProcessesMarked(mark), std::vector<std::string>{});
-    EXPECT_EQ(FilesUnder(home.path()), std::vector<std::string>{});
-    EXPECT_EQ(FilesUnder(tmp.path()), std::vector<std::string>{});
+    EXPECT_EQ(FilesUnder(home.Path()), std::vector<std::string>{});
+    EXPECT_EQ(FilesUnder(tmp.Path()), std::vector<std::string>{});
     std::vector<std::string> beside = FilesUnder(run.SettingsPath().parent_path());
     // The program, its settings, and what the test keeps of its output.
     std::erase_if(beside, [](const std::string& f) {

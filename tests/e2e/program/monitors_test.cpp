@@ -51,13 +51,13 @@ void SetMonitors(ProgramRun& run, const std::vector<e2e::Rect>& monitors, std::s
 
 // How many pixels of the rectangle show the desktop.
 int DesktopShowing(e2e::Display& d, const e2e::Rect& r) {
-    const auto px = d.grab(r.x, r.y, r.width, r.height);
+    const auto px = d.Grab(r.x, r.y, r.width, r.height);
     return static_cast<int>(std::count(px.begin(), px.end(), kDesktop));
 }
 
 bool NoDesktopShowing(e2e::Display& d, const std::vector<e2e::Rect>& monitors, std::string& seen,
                       std::chrono::milliseconds within = 5s) {
-    return d.waitFor(
+    return d.WaitFor(
         [&] {
             seen.clear();
             for (const e2e::Rect& m : monitors)
@@ -82,7 +82,7 @@ protected:
         PaintRoot(run_->Display(), kDesktop);
         SetMonitors(*run_, desk.monitors, desk.primary);
         run_->WriteSettings(settings);
-        run_->Display().movePointer(pointer.x, pointer.y);
+        run_->Display().MovePointer(pointer.x, pointer.y);
         run_->Start({"/s"});
         window_ = run_->Window();
     }
@@ -97,7 +97,7 @@ protected:
         return {Primary(), 1};
     }
     bool Running(std::chrono::milliseconds wait = 400ms) {
-        return !run_->Program().waitExit(wait).has_value();
+        return !run_->Program().WaitExit(wait).has_value();
     }
 
     std::unique_ptr<ProgramRun> run_;
@@ -108,8 +108,8 @@ TEST_P(SaverOnDesk, LeavesNoMonitorShowingTheDesktopWithTheShowOnThePrimary) {
     Start(SettingsTracking(false, 1), Middle(Primary()));
     ASSERT_NE(window_, 0u);
     e2e::Display& d = run_->Display();
-    EXPECT_TRUE(d.waitFor([&] { return d.geometry(window_) == Primary(); }, 10s))
-        << *d.geometry(window_);
+    EXPECT_TRUE(d.WaitFor([&] { return d.Geometry(window_) == Primary(); }, 10s))
+        << *d.Geometry(window_);
     std::string seen;
     EXPECT_TRUE(NoDesktopShowing(d, GetParam().monitors, seen)) << seen;
     const e2e::Point middle = Middle(Primary());
@@ -118,7 +118,7 @@ TEST_P(SaverOnDesk, LeavesNoMonitorShowingTheDesktopWithTheShowOnThePrimary) {
     // The other monitors stay black: the logo and the name keep to the primary.
     for (const e2e::Rect& m : GetParam().monitors) {
         if (m == Primary()) continue;
-        const auto px = d.grab(m.x, m.y, m.width, m.height);
+        const auto px = d.Grab(m.x, m.y, m.width, m.height);
         EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](std::uint32_t p) { return p == 0; }))
             << "something drawn on the monitor at " << m.x << "," << m.y;
     }
@@ -130,13 +130,13 @@ TEST_P(SaverOnDesk, AKeyWithThePointerOverAnotherMonitorEndsItWithZero) {
     ASSERT_NE(window_, 0u);
     e2e::Display& d = run_->Display();
     const e2e::Point over = Middle(Neighbour().first);
-    d.movePointer(over.x, over.y);
+    d.MovePointer(over.x, over.y);
     // The pointer stays hidden there too.
-    EXPECT_TRUE(d.waitFor([&] { return d.cursorIsHidden(); }, 5s));
-    d.keyTap(XK_Shift_L);
+    EXPECT_TRUE(d.WaitFor([&] { return d.CursorIsHidden(); }, 5s));
+    d.KeyTap(XK_Shift_L);
     EXPECT_TRUE(Running());
-    d.keyTap(XK_a);
-    EXPECT_EQ(run_->Exit(), e2e::ExitStatus::exitCode(0));
+    d.KeyTap(XK_a);
+    EXPECT_EQ(run_->Exit(), e2e::ExitStatus::ExitCode(0));
 }
 
 TEST_P(SaverOnDesk, APointerMoveBeyondTheToleranceOverAnotherMonitorEndsIt) {
@@ -151,10 +151,10 @@ TEST_P(SaverOnDesk, APointerMoveBeyondTheToleranceOverAnotherMonitorEndsIt) {
     e2e::Display& d = run_->Display();
     std::string seen;
     ASSERT_TRUE(NoDesktopShowing(d, GetParam().monitors, seen)) << seen;
-    d.movePointer(start + side * 5, y);
+    d.MovePointer(start + side * 5, y);
     EXPECT_TRUE(Running()) << "ended by a move of 5 pixels onto the monitor at " << neighbour.x;
-    d.movePointer(start + side * 6, y);
-    EXPECT_EQ(run_->Exit(), e2e::ExitStatus::exitCode(0));
+    d.MovePointer(start + side * 6, y);
+    EXPECT_EQ(run_->Exit(), e2e::ExitStatus::ExitCode(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,30 +174,30 @@ TEST(SaverMonitors, AMonitorAddedWhileItRunsIsCoveredWithinASecond) {
     const e2e::Rect left{0, 0, 800, 600}, right{800, 0, 800, 600};
     SetMonitors(run, {left}, 0);
     run.WriteSettings(SettingsTracking(false, 1));
-    run.Display().movePointer(400, 300);
+    run.Display().MovePointer(400, 300);
     run.Start({"/s"});
     const e2e::WindowId w = run.Window();
     ASSERT_NE(w, 0u);
     e2e::Display& d = run.Display();
     // No monitor there yet: the desktop shows, and nobody sees it.
-    ASSERT_TRUE(d.waitFor([&] { return DesktopShowing(d, left) == 0; }, 10s));
+    ASSERT_TRUE(d.WaitFor([&] { return DesktopShowing(d, left) == 0; }, 10s));
     ASSERT_EQ(DesktopShowing(d, right), 800 * 600);
 
     run.RunTool("xrandr", {"--setmonitor", "m1", Geometry(right), "none"});
     std::string seen;
     EXPECT_TRUE(NoDesktopShowing(d, {left, right}, seen, 1s)) << seen;
-    EXPECT_EQ(d.geometry(w), left);
+    EXPECT_EQ(d.Geometry(w), left);
 
     // Taken away again, its window goes.
     const auto viewable = [&] {
-        const auto all = d.topLevelWindowsOf(run.Program().pid());
+        const auto all = d.TopLevelWindowsOf(run.Program().Pid());
         return std::count_if(all.begin(), all.end(),
-                             [&](e2e::WindowId x) { return d.isViewable(x); });
+                             [&](e2e::WindowId x) { return d.Viewable(x); });
     };
     EXPECT_EQ(viewable(), 2);
     run.RunTool("xrandr", {"--delmonitor", "m1"});
-    EXPECT_TRUE(d.waitFor([&] { return viewable() == 1; }, 1s));
-    EXPECT_TRUE(run.Program().running());
+    EXPECT_TRUE(d.WaitFor([&] { return viewable() == 1; }, 1s));
+    EXPECT_TRUE(run.Program().Running());
 }
 
 } // namespace

@@ -60,24 +60,24 @@ TEST_P(PreviewInHost, IsTheHostsChildWithThePicturesInPlace) {
     const int w = GetParam().width;
     const int h = GetParam().height;
     PreviewRun p(w, h);
-    ASSERT_TRUE(p.found) << p.run.Program().readStderr();
+    ASSERT_TRUE(p.found) << p.run.Program().ReadStderr();
     e2e::Display& d = p.run.Display();
-    EXPECT_EQ(d.geometry(p.child), (e2e::Rect{50, 40, w, h}));
+    EXPECT_EQ(d.Geometry(p.child), (e2e::Rect{50, 40, w, h}));
     const Picture logo = Decode(BM_ASSETS "/logo-small.jpg");
     const Picture photo = Decode(BM_ASSETS "/photo-small.jpg");
     // Each picture at its own size and place from the host's corner, cut off at its edge.
     const auto matches = [&](const Picture& pic, int left, int top) {
         for (int y = 0; y < pic.height && top + y < h; ++y)
             for (int x = 0; x < pic.width && left + x < w; ++x)
-                if (d.pixel(50 + left + x, 40 + top + y) !=
+                if (d.Pixel(50 + left + x, 40 + top + y) !=
                     pic.pixels[static_cast<std::size_t>(y) * pic.width + x])
                     return false;
         return true;
     };
-    EXPECT_TRUE(d.waitFor([&] { return matches(logo, 7, 10) && matches(photo, 7, 48); }, 10s));
+    EXPECT_TRUE(d.WaitFor([&] { return matches(logo, 7, 10) && matches(photo, 7, 48); }, 10s));
     if (w > 150 && h > 90) {
-        EXPECT_EQ(d.pixel(50 + w - 1, 40 + h - 1), 0u); // the rest is black
-        EXPECT_EQ(d.pixel(50 + 3, 40 + 3), 0u);
+        EXPECT_EQ(d.Pixel(50 + w - 1, 40 + h - 1), 0u); // the rest is black
+        EXPECT_EQ(d.Pixel(50 + 3, 40 + 3), 0u);
     }
     p.run.SaveScreen("preview-" + std::to_string(w) + "x" + std::to_string(h));
 }
@@ -91,15 +91,15 @@ INSTANTIATE_TEST_SUITE_P(Hosts, PreviewInHost,
 
 TEST(Preview, HandleInDollarHexWorksLikeDecimal) {
     PreviewRun p(200, 150, "$%lX");
-    ASSERT_TRUE(p.found) << p.run.Program().readStderr();
-    EXPECT_EQ(p.run.Display().geometry(p.child), (e2e::Rect{50, 40, 200, 150}));
+    ASSERT_TRUE(p.found) << p.run.Program().ReadStderr();
+    EXPECT_EQ(p.run.Display().Geometry(p.child), (e2e::Rect{50, 40, 200, 150}));
 }
 
 TEST(Preview, CloseRequestEndsIt) {
     PreviewRun p(200, 150);
     ASSERT_TRUE(p.found);
-    p.run.Display().sendDeleteWindow(p.child);
-    EXPECT_EQ(p.run.Exit(), e2e::ExitStatus::exitCode(0));
+    p.run.Display().SendDeleteWindow(p.child);
+    EXPECT_EQ(p.run.Exit(), e2e::ExitStatus::ExitCode(0));
 }
 
 TEST(Preview, FollowsTheHostsNewSize) {
@@ -110,18 +110,18 @@ TEST(Preview, FollowsTheHostsNewSize) {
     for (const e2e::Size size : {e2e::Size{420, 330}, e2e::Size{120, 90}}) {
         ASSERT_TRUE(p.host.Command(
             "resize " + std::to_string(size.width) + " " + std::to_string(size.height), "resized"));
-        EXPECT_TRUE(d.waitFor(
+        EXPECT_TRUE(d.WaitFor(
             [&] {
-                return d.geometry(p.child) == e2e::Rect{50, 40, size.width, size.height};
+                return d.Geometry(p.child) == e2e::Rect{50, 40, size.width, size.height};
             },
             5s))
             << size;
         // The host's grey shows nowhere: its far corner is the preview's black, and the
         // photograph keeps its place.
-        EXPECT_TRUE(d.waitFor(
+        EXPECT_TRUE(d.WaitFor(
             [&] {
-                return d.pixel(50 + size.width - 1, 40 + size.height - 1) == 0u &&
-                       d.pixel(50 + 7, 40 + 48) == photo.pixels[0];
+                return d.Pixel(50 + size.width - 1, 40 + size.height - 1) == 0u &&
+                       d.Pixel(50 + 7, 40 + 48) == photo.pixels[0];
             },
             5s))
             << size;
@@ -134,12 +134,12 @@ TEST(Preview, FollowsTheHostsNewSize) {
 void ExpectOwnWindow(ProgramRun& run) {
     const e2e::WindowId w = run.Window();
     ASSERT_NE(w, 0u);
-    EXPECT_EQ(run.Display().geometry(w), (e2e::Rect{0, 0, 152, 112}));
-    EXPECT_EQ(run.Display().parent(w), run.Display().root());
+    EXPECT_EQ(run.Display().Geometry(w), (e2e::Rect{0, 0, 152, 112}));
+    EXPECT_EQ(run.Display().Parent(w), run.Display().Root());
     EXPECT_TRUE(AsksForTitleAndCloseBox(run.Display(), w));
-    EXPECT_FALSE(run.Display().isOverrideRedirect(w));
-    run.Display().sendDeleteWindow(w);
-    EXPECT_EQ(run.Exit(), e2e::ExitStatus::exitCode(0));
+    EXPECT_FALSE(run.Display().IsOverrideRedirect(w));
+    run.Display().SendDeleteWindow(w);
+    EXPECT_EQ(run.Exit(), e2e::ExitStatus::ExitCode(0));
 }
 
 class PreviewWithoutHost : public testing::TestWithParam<std::vector<std::string>> {};
@@ -159,7 +159,7 @@ TEST(Preview, WithAHandleThatNamesNoWindowItEndsAtOnce) {
     ProgramRun run(640, 480);
     run.Start({"/p", "12345"});
     // Ended, not waiting behind a box or a window that nobody can close.
-    EXPECT_EQ(run.Exit(2s), e2e::ExitStatus::exitCode(0));
+    EXPECT_EQ(run.Exit(2s), e2e::ExitStatus::ExitCode(0));
 }
 
 TEST(Preview, EndsAtOnceWhenTheHostIsGoneBeforeItStarts) {
@@ -167,7 +167,7 @@ TEST(Preview, EndsAtOnceWhenTheHostIsGoneBeforeItStarts) {
     HostWindow host(run.Server(), 200, 150, 50, 40);
     ASSERT_TRUE(host.Command("destroy", "destroyed"));
     run.Start({"/p", std::to_string(host.Id())});
-    EXPECT_EQ(run.Exit(2s), e2e::ExitStatus::exitCode(0));
+    EXPECT_EQ(run.Exit(2s), e2e::ExitStatus::ExitCode(0));
 }
 
 TEST(Preview, WithAHandleThatIsNoNumberItSaysSoFirst) {
@@ -177,9 +177,9 @@ TEST(Preview, WithAHandleThatIsNoNumberItSaysSoFirst) {
     // host to be found, the preview is a window of its own.
     const e2e::WindowId box = run.Window();
     ASSERT_NE(box, 0u);
-    EXPECT_EQ(run.Display().windowName(box), "Brindlemoor");
-    run.Display().sendDeleteWindow(box);
-    ASSERT_TRUE(run.Display().waitFor([&] { return !run.Display().isViewable(box); }, 10s));
+    EXPECT_EQ(run.Display().WindowName(box), "Brindlemoor");
+    run.Display().SendDeleteWindow(box);
+    ASSERT_TRUE(run.Display().WaitFor([&] { return !run.Display().Viewable(box); }, 10s));
     ExpectOwnWindow(run);
 }
 

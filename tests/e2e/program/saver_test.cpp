@@ -18,7 +18,7 @@ const std::string kSettings = testutil::SettingsWith({{"MOUSE SETTINGS", "Sensit
 struct SaverRun {
     SaverRun(int w, int h, const std::string& settings = kSettings) : run(w, h) {
         run.WriteSettings(settings);
-        run.Display().movePointer(300, 200);
+        run.Display().MovePointer(300, 200);
         run.Start({"/s"});
         window = run.Window();
     }
@@ -29,12 +29,12 @@ struct SaverRun {
         : run(w, h) {
         run.WriteSettings(settings);
         before(run);
-        run.Display().movePointer(pointer.x, pointer.y);
+        run.Display().MovePointer(pointer.x, pointer.y);
         run.Start({"/s"});
         window = run.Window();
     }
     bool Running(std::chrono::milliseconds wait = 400ms) {
-        return !run.Program().waitExit(wait).has_value();
+        return !run.Program().WaitExit(wait).has_value();
     }
     ProgramRun run;
     e2e::WindowId window = 0;
@@ -50,18 +50,18 @@ TEST_P(SaverScreen, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
     SaverRun saver(w, h);
     ASSERT_NE(saver.window, 0u);
     e2e::Display& d = saver.run.Display();
-    EXPECT_TRUE(d.waitFor([&] { return d.geometry(saver.window) == e2e::Rect{0, 0, w, h}; }, 10s));
-    const auto state = d.netWmState(saver.window);
+    EXPECT_TRUE(d.WaitFor([&] { return d.Geometry(saver.window) == e2e::Rect{0, 0, w, h}; }, 10s));
+    const auto state = d.NetWmState(saver.window);
     EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE"), state.end());
-    EXPECT_TRUE(d.waitFor([&] { return d.cursorIsHidden(); }, 5s));
+    EXPECT_TRUE(d.WaitFor([&] { return d.CursorIsHidden(); }, 5s));
 
     // The picture sits in the middle: a grey photograph with some red in it.
     const int left = w / 2 - 345, top = h / 2 - 86;
     std::vector<std::uint32_t> screen;
     PhotoCount photo;
-    const bool shown = d.waitFor(
+    const bool shown = d.WaitFor(
         [&] {
-            screen = d.grabScreen();
+            screen = d.GrabScreen();
             photo = CountPhoto(screen, w, h, left, top);
             return photo.Shows();
         },
@@ -74,7 +74,7 @@ TEST_P(SaverScreen, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
     }
     // The logo's white frame: a run of white as wide as the logo. The picture is
     // drawn over the logo where they meet, so wait until the logo is clear of it.
-    EXPECT_TRUE(d.waitFor([&] { return longestWhiteRun(d.grabScreen(), w, h) >= 690; }, 10s));
+    EXPECT_TRUE(d.WaitFor([&] { return LongestWhiteRun(d.GrabScreen(), w, h) >= 690; }, 10s));
     EXPECT_TRUE(saver.Running(0ms));
 }
 
@@ -90,11 +90,11 @@ TEST(SaverInput, KeysWithoutACharacterLeaveItRunningAndALetterEndsIt) {
     ASSERT_NE(saver.window, 0u);
     e2e::Display& d = saver.run.Display();
     for (e2e::KeySymbol key : {XK_Shift_L, XK_Left, XK_F5, XK_Control_L, XK_Delete}) {
-        d.keyTap(key);
+        d.KeyTap(key);
         EXPECT_TRUE(saver.Running()) << "ended by keysym " << std::hex << key;
     }
-    d.keyTap(XK_a);
-    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
+    d.KeyTap(XK_a);
+    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::ExitCode(0));
 }
 
 struct EndingKey {
@@ -112,10 +112,10 @@ TEST_P(SaverEndingKey, EndsItWithExitCodeZero) {
     SaverRun saver(800, 600);
     ASSERT_NE(saver.window, 0u);
     e2e::Display& d = saver.run.Display();
-    if (GetParam().modifier) d.keyDown(GetParam().modifier);
-    d.keyTap(GetParam().key);
-    if (GetParam().modifier) d.keyUp(GetParam().modifier);
-    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
+    if (GetParam().modifier) d.KeyDown(GetParam().modifier);
+    d.KeyTap(GetParam().key);
+    if (GetParam().modifier) d.KeyUp(GetParam().modifier);
+    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::ExitCode(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SaverEndingKey,
@@ -129,20 +129,20 @@ INSTANTIATE_TEST_SUITE_P(Keys, SaverEndingKey,
 TEST(SaverInput, EscapeEndsIt) {
     SaverRun saver(800, 600);
     ASSERT_NE(saver.window, 0u);
-    saver.run.Display().keyTap(XK_Escape);
-    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
+    saver.run.Display().KeyTap(XK_Escape);
+    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::ExitCode(0));
 }
 
 TEST(SaverInput, PointerMayStrayWithinTheToleranceButNotBeyond) {
     SaverRun saver(800, 600);
     ASSERT_NE(saver.window, 0u);
     e2e::Display& d = saver.run.Display();
-    d.movePointer(305, 195);
-    d.movePointer(295, 205);
-    d.click(1); // a click without movement ends nothing
+    d.MovePointer(305, 195);
+    d.MovePointer(295, 205);
+    d.Click(1); // a click without movement ends nothing
     EXPECT_TRUE(saver.Running());
-    d.movePointer(306, 200);
-    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
+    d.MovePointer(306, 200);
+    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::ExitCode(0));
 }
 
 TEST(SaverMonitors, PrimaryOnTheRightIsCoveredAndMovesCountFromWhereThePointerWas) {
@@ -154,20 +154,20 @@ TEST(SaverMonitors, PrimaryOnTheRightIsCoveredAndMovesCountFromWhereThePointerWa
     });
     ASSERT_NE(saver.window, 0u);
     e2e::Display& d = saver.run.Display();
-    EXPECT_TRUE(d.waitFor(
+    EXPECT_TRUE(d.WaitFor(
         [&] {
-            return d.geometry(saver.window) == e2e::Rect{800, 0, 800, 600};
+            return d.Geometry(saver.window) == e2e::Rect{800, 0, 800, 600};
         },
         10s))
-        << *d.geometry(saver.window);
+        << *d.Geometry(saver.window);
     std::string seen;
     EXPECT_TRUE(PictureShowsAt(d, 800 + 400 - 345, 300 - 86, seen)) << seen;
     // Within 50 pixels of where the pointer was, in both directions.
     for (const e2e::Point p : {e2e::Point{1110, 200}, e2e::Point{1050, 250}, e2e::Point{1150, 150}})
-        d.movePointer(p.x, p.y);
-    EXPECT_TRUE(saver.Running()) << saver.run.Program().readStderr();
-    d.movePointer(1151, 200);
-    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
+        d.MovePointer(p.x, p.y);
+    EXPECT_TRUE(saver.Running()) << saver.run.Program().ReadStderr();
+    d.MovePointer(1151, 200);
+    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::ExitCode(0));
 }
 
 TEST(SaverInput, WithTrackingOffNoMoveEndsIt) {
@@ -176,11 +176,11 @@ TEST(SaverInput, WithTrackingOffNoMoveEndsIt) {
     SaverRun saver(800, 600, settings);
     ASSERT_NE(saver.window, 0u);
     e2e::Display& d = saver.run.Display();
-    d.movePointer(700, 500);
-    d.movePointer(0, 0);
+    d.MovePointer(700, 500);
+    d.MovePointer(0, 0);
     EXPECT_TRUE(saver.Running());
-    d.keyTap(XK_space);
-    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::exitCode(0));
+    d.KeyTap(XK_space);
+    EXPECT_EQ(saver.run.Exit(), e2e::ExitStatus::ExitCode(0));
     EXPECT_EQ(saver.run.ReadSettings(), settings);
 }
 

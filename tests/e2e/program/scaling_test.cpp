@@ -42,14 +42,14 @@ TEST_P(ScaledDesktop, SaverCoversTheScreenWithThePictureInTheMiddleAtItsOwnSize)
     const e2e::WindowId w = run.Window();
     ASSERT_NE(w, 0u);
     e2e::Display& d = run.Display();
-    EXPECT_TRUE(d.waitFor([&] { return d.geometry(w) == e2e::Rect{0, 0, 1024, 768}; }, 10s));
+    EXPECT_TRUE(d.WaitFor([&] { return d.Geometry(w) == e2e::Rect{0, 0, 1024, 768}; }, 10s));
     std::string seen;
     EXPECT_TRUE(PictureShowsAt(d, 512 - 345, 384 - 86, seen)) << seen;
     // The logo's white frame is as wide as the logo, no wider.
     int white = 0;
-    EXPECT_TRUE(d.waitFor(
+    EXPECT_TRUE(d.WaitFor(
         [&] {
-            white = longestWhiteRun(d.grabScreen(), 1024, 768);
+            white = LongestWhiteRun(d.GrabScreen(), 1024, 768);
             return white >= 690 && white <= 700;
         },
         5s))
@@ -62,16 +62,16 @@ TEST_P(ScaledDesktop, PreviewWithoutAHostKeepsItsDesignSize) {
     StartOn(run, {"/p"});
     const e2e::WindowId w = run.Window();
     ASSERT_NE(w, 0u);
-    EXPECT_EQ(run.Display().geometry(w), (e2e::Rect{0, 0, 152, 112}));
+    EXPECT_EQ(run.Display().Geometry(w), (e2e::Rect{0, 0, 152, 112}));
 }
 
 // What the dialog's client area shows once it is drawn: the same for a while.
 std::vector<std::uint32_t> DialogPicture(ProgramRun& run, const e2e::Rect& area) {
     std::vector<std::uint32_t> last;
     auto since = std::chrono::steady_clock::now();
-    run.Display().waitFor(
+    run.Display().WaitFor(
         [&] {
-            auto now = run.Display().grab(area.x, area.y, area.width, area.height);
+            auto now = run.Display().Grab(area.x, area.y, area.width, area.height);
             if (now != last) {
                 last = std::move(now);
                 since = std::chrono::steady_clock::now();
@@ -89,10 +89,10 @@ const e2e::Rect kDesign{(kScreenW - 373) / 2, (kScreenH - 252) / 2, 373, 252};
 std::vector<std::uint32_t> UnscaledDialog(ProgramRun& run) {
     run.Start({"/c"});
     const e2e::WindowId w = run.Window();
-    EXPECT_EQ(run.Display().geometry(w), kDesign);
+    EXPECT_EQ(run.Display().Geometry(w), kDesign);
     auto picture = DialogPicture(run, kDesign);
-    run.Display().sendDeleteWindow(w);
-    EXPECT_EQ(run.Exit(), e2e::ExitStatus::exitCode(0));
+    run.Display().SendDeleteWindow(w);
+    EXPECT_EQ(run.Exit(), e2e::ExitStatus::ExitCode(0));
     return picture;
 }
 
@@ -135,7 +135,7 @@ TEST_P(ScaledDesktop, DialogIsItsDesignTimesTheFactorWithEveryControlInItsPlace)
     const double f = Factor();
     const e2e::Rect area{(kScreenW - Scaled(373, f)) / 2, (kScreenH - Scaled(252, f)) / 2,
                          Scaled(373, f), Scaled(252, f)};
-    ASSERT_EQ(run.Display().geometry(w), area);
+    ASSERT_EQ(run.Display().Geometry(w), area);
     const auto scaled = DialogPicture(run, area);
     run.SaveScreen(std::string("settings-scaled-") + GetParam().name);
     if (f == 1) {
@@ -162,15 +162,15 @@ TEST_P(ScaledDesktop, DialogsBoxesAndButtonsWorkByMouseAtTheirScaledPlaces) {
         return e2e::Point{corner.x + Scaled(x, f), corner.y + Scaled(y, f)};
     };
     const auto click = [&](e2e::Point p) {
-        d.movePointer(p.x, p.y);
-        d.click(1);
+        d.MovePointer(p.x, p.y);
+        d.Click(1);
     };
     // Cancel: the program ends and the file stays as it was.
     StartOn(run, {"/c"});
     ASSERT_NE(run.Window(), 0u);
     DialogPicture(run, {corner.x, corner.y, Scaled(373, f), Scaled(252, f)});
     click(at(250 + 37, 210 + 12));
-    EXPECT_EQ(run.Exit(), e2e::ExitStatus::exitCode(0));
+    EXPECT_EQ(run.Exit(), e2e::ExitStatus::ExitCode(0));
     EXPECT_EQ(run.ReadSettings(), settings);
 
     // The mouse box unticked at its place, then OK at its.
@@ -179,7 +179,7 @@ TEST_P(ScaledDesktop, DialogsBoxesAndButtonsWorkByMouseAtTheirScaledPlaces) {
     DialogPicture(run, {corner.x, corner.y, Scaled(373, f), Scaled(252, f)});
     click(at(10 + 4 + 140, 10 + 16 + 8));
     click(at(148 + 37, 210 + 12));
-    EXPECT_EQ(run.Exit(), e2e::ExitStatus::exitCode(0));
+    EXPECT_EQ(run.Exit(), e2e::ExitStatus::ExitCode(0));
     EXPECT_NE(run.ReadSettings().find("Track=0"), std::string::npos) << run.ReadSettings();
 }
 

@@ -25,25 +25,25 @@ struct DialogRun {
         run.Start({"/c"}, env);
         window = run.Window();
         if (!window) return;
-        area = *run.Display().geometry(window);
-        if (!run.Display().waitFor([&] { return DialogPainted(run.Display(), area); }, 10s))
+        area = *run.Display().Geometry(window);
+        if (!run.Display().WaitFor([&] { return DialogPainted(run.Display(), area); }, 10s))
             ADD_FAILURE() << "the dialog was never painted";
     }
     // Clicks at a point of the dialog's client area.
     void Click(int x, int y, unsigned button = 1) {
-        run.Display().movePointer(area.x + x, area.y + y);
-        run.Display().click(button);
+        run.Display().MovePointer(area.x + x, area.y + y);
+        run.Display().Click(button);
     }
     void Type(const std::string& keys) {
         for (char c : keys)
-            run.Display().keyTap(e2e::Display::keysym(std::string(1, c)));
+            run.Display().KeyTap(e2e::Display::Keysym(std::string(1, c)));
     }
     // Selects what is in the field under the pointer and types over it.
     void Retype(int x, int y, const std::string& keys) {
         Click(x, y);
-        run.Display().keyDown(XK_Control_L);
-        run.Display().keyTap(XK_a);
-        run.Display().keyUp(XK_Control_L);
+        run.Display().KeyDown(XK_Control_L);
+        run.Display().KeyTap(XK_a);
+        run.Display().KeyUp(XK_Control_L);
         Type(keys);
     }
     ProgramRun run;
@@ -61,8 +61,8 @@ TEST(SettingsDialog, OpensCentredWithItsTitleAndSize) {
     DialogRun d;
     ASSERT_NE(d.window, 0u);
     EXPECT_EQ(d.area, (e2e::Rect{(800 - 373) / 2, (600 - 252) / 2, 373, 252}));
-    EXPECT_EQ(d.run.Display().windowName(d.window), "Brindlemoor Screensaver Settings");
-    EXPECT_EQ(d.run.Display().parent(d.window), d.run.Display().root());
+    EXPECT_EQ(d.run.Display().WindowName(d.window), "Brindlemoor Screensaver Settings");
+    EXPECT_EQ(d.run.Display().Parent(d.window), d.run.Display().Root());
     d.run.SaveScreen("settings");
 }
 
@@ -86,7 +86,7 @@ TEST_P(DialogUse, EndsTheProgramLeavingTheFileAsItSays) {
     DialogRun d(c.env, c.before ? std::function<void(ProgramRun&)>(c.before) : nullptr);
     ASSERT_NE(d.window, 0u);
     c.use(d);
-    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::exitCode(0));
+    EXPECT_EQ(d.run.Exit(), e2e::ExitStatus::ExitCode(0));
     EXPECT_EQ(d.run.ReadSettings(), SettingsWith(c.stored));
 }
 
@@ -110,7 +110,7 @@ const UseCase kUses[] = {
     {"ArrowKeyStepsAndLettersAreFilteredOut",
      [](DialogRun& d) {
          d.Retype(kLogoSpeedX, kLogoSpeedY, "9x9y0"); // the letters do not get in: 990
-         d.run.Display().keyTap(XK_Up);
+         d.run.Display().KeyTap(XK_Up);
          Ok(d);
      },
      {{"BM LOGO SETTINGS", "Speed", "1000"}}},
@@ -128,12 +128,12 @@ const UseCase kUses[] = {
      [](DialogRun& d) {
          d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
          e2e::Display& x = d.run.Display();
-         x.keyDown(XK_Control_L);
-         x.keyTap(XK_a);
-         x.keyTap(XK_x); // were it cut, the empty field would store 25
-         x.keyTap(XK_v);
-         x.keyTap(XK_v); // were it pasted twice, 500500 would store 1000
-         x.keyUp(XK_Control_L);
+         x.KeyDown(XK_Control_L);
+         x.KeyTap(XK_a);
+         x.KeyTap(XK_x); // were it cut, the empty field would store 25
+         x.KeyTap(XK_v);
+         x.KeyTap(XK_v); // were it pasted twice, 500500 would store 1000
+         x.KeyUp(XK_Control_L);
          Ok(d);
      },
      {{"BM LOGO SETTINGS", "Speed", "500"}}},
@@ -162,27 +162,27 @@ const UseCase kUses[] = {
     {"TabVisitsElevenStopsFromOkBackToOk",
      [](DialogRun& d) {
          e2e::Display& x = d.run.Display();
-         x.keyTap(XK_Tab); // to the tracking box
-         x.keyTap(XK_space);
+         x.KeyTap(XK_Tab); // to the tracking box
+         x.KeyTap(XK_space);
          for (int i = 0; i < 10; ++i)
-             x.keyTap(XK_Tab);
-         x.keyTap(XK_space); // OK again
+             x.KeyTap(XK_Tab);
+         x.KeyTap(XK_space); // OK again
      },
      {{"MOUSE SETTINGS", "Track", "0"}}},
     {"ShiftTabVisitsTheStopsBackwards",
      [](DialogRun& d) {
          e2e::Display& x = d.run.Display();
-         x.keyDown(XK_Shift_L);
-         x.keyTap(XK_Tab); // to Defaults
-         x.keyTap(XK_Tab); // to Cancel
-         x.keyTap(XK_Tab); // to the text speed
-         x.keyUp(XK_Shift_L);
-         x.keyTap(XK_Up);
-         x.keyDown(XK_Shift_L);
+         x.KeyDown(XK_Shift_L);
+         x.KeyTap(XK_Tab); // to Defaults
+         x.KeyTap(XK_Tab); // to Cancel
+         x.KeyTap(XK_Tab); // to the text speed
+         x.KeyUp(XK_Shift_L);
+         x.KeyTap(XK_Up);
+         x.KeyDown(XK_Shift_L);
          for (int i = 0; i < 8; ++i)
-             x.keyTap(XK_Tab); // on to OK
-         x.keyUp(XK_Shift_L);
-         x.keyTap(XK_space);
+             x.KeyTap(XK_Tab); // on to OK
+         x.KeyUp(XK_Shift_L);
+         x.KeyTap(XK_space);
      },
      {{"BRINDLEMOOR TEXT", "Speed", "1025"}}},
     {"ClicksOnTheBackgroundALabelOrAGroupBoxLeaveTheFocusInTheField",
@@ -194,8 +194,8 @@ const UseCase kUses[] = {
          d.Click(10 + 20, 60 + 4);            // the group's caption
          // Tab leaves the field for the picture box, whose space unticks it; the
          // field's value is limited as it is left.
-         d.run.Display().keyTap(XK_Tab);
-         d.run.Display().keyTap(XK_space);
+         d.run.Display().KeyTap(XK_Tab);
+         d.run.Display().KeyTap(XK_space);
          Ok(d);
      },
      {{"BM LOGO SETTINGS", "Speed", "1000"}, {"BM PICTURE SETTINGS", "Show", "0"}}},
@@ -208,7 +208,7 @@ const UseCase kUses[] = {
     {"CloseBoxLeavesTheFileAsItWas",
      [](DialogRun& d) {
          d.Retype(kLogoSpeedX, kLogoSpeedY, "500");
-         d.run.Display().sendDeleteWindow(d.window);
+         d.run.Display().SendDeleteWindow(d.window);
      },
      {}},
 };

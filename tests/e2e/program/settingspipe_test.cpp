@@ -19,8 +19,8 @@ TEST_P(PipeForSettings, TheProgramRunsOnTheDefaultsAndSigtermEndsIt) {
     ASSERT_EQ(mkfifo(run.SettingsPath().c_str(), 0666), 0);
     run.Start({GetParam()});
     EXPECT_NE(run.Window(), 0u);
-    run.Program().signal(SIGTERM);
-    EXPECT_EQ(run.Exit(), e2e::ExitStatus::exitCode(0));
+    run.Program().Signal(SIGTERM);
+    EXPECT_EQ(run.Exit(), e2e::ExitStatus::ExitCode(0));
     struct stat st {};
     ASSERT_EQ(lstat(run.SettingsPath().c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));

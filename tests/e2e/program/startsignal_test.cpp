@@ -59,16 +59,16 @@ TEST_P(SignalDuringStartUp, EndsTheProgramWithExitCodeZero) {
     for (const auto delay : delays) {
         for (int i = 0; i < kRuns; ++i) {
             run.Start(args, env);
-            const pid_t pid = run.Program().pid();
-            ASSERT_TRUE(e2e::waitFor([&] { return ToolkitMapped(pid); }, 20s, 0ms))
-                << "the toolkit never loaded: " << run.Program().readStderr();
+            const pid_t pid = run.Program().Pid();
+            ASSERT_TRUE(e2e::WaitFor([&] { return ToolkitMapped(pid); }, 20s, 0ms))
+                << "the toolkit never loaded: " << run.Program().ReadStderr();
             std::this_thread::sleep_for(delay);
-            run.Program().signal(SIGTERM);
+            run.Program().Signal(SIGTERM);
             const auto status = run.Exit(20s);
-            if (status != e2e::ExitStatus::exitCode(0)) {
+            if (status != e2e::ExitStatus::ExitCode(0)) {
                 ++failures;
                 endings << "  " << delay.count() << " ms, run " << i + 1 << ": "
-                        << (status ? status->describe() : "still running") << "\n";
+                        << (status ? status->Describe() : "still running") << "\n";
             }
         }
     }

@@ -13,9 +13,9 @@ TEST(StartUp, SettingsDialogIsATopLevelWindowThatACloseRequestEnds) {
     run.Start({"/c"});
     const e2e::WindowId w = run.Window();
     ASSERT_NE(w, 0u);
-    EXPECT_EQ(run.Display().parent(w), run.Display().root());
-    run.Display().sendDeleteWindow(w);
-    EXPECT_EQ(run.Exit(), e2e::ExitStatus::exitCode(0));
+    EXPECT_EQ(run.Display().Parent(w), run.Display().Root());
+    run.Display().SendDeleteWindow(w);
+    EXPECT_EQ(run.Exit(), e2e::ExitStatus::ExitCode(0));
 }
 
 TEST(StartUp, SaverInCapitalsCoversTheScreen) {
@@ -23,12 +23,12 @@ TEST(StartUp, SaverInCapitalsCoversTheScreen) {
     run.Start({"/S"});
     const e2e::WindowId w = run.Window();
     ASSERT_NE(w, 0u);
-    EXPECT_TRUE(run.Display().waitFor(
+    EXPECT_TRUE(run.Display().WaitFor(
         [&] {
-            return run.Display().geometry(w) == e2e::Rect{0, 0, 640, 480};
+            return run.Display().Geometry(w) == e2e::Rect{0, 0, 640, 480};
         },
         10s))
-        << *run.Display().geometry(w);
+        << *run.Display().Geometry(w);
 }
 
 // The size of the error box the preview shows for a handle that is no number.
@@ -37,10 +37,10 @@ std::optional<e2e::Rect> BoxFor(const std::string& handle) {
     run.Start({"/p", handle});
     const e2e::WindowId box = run.Window();
     if (!box) return std::nullopt;
-    EXPECT_EQ(run.Display().windowName(box), "Brindlemoor");
+    EXPECT_EQ(run.Display().WindowName(box), "Brindlemoor");
     run.SaveScreen("error-box-" + std::to_string(handle.size()) + "-" +
                    std::to_string(static_cast<unsigned char>(handle[0])));
-    return run.Display().geometry(box);
+    return run.Display().Geometry(box);
 }
 
 TEST(ErrorBox, ShowsMarkupAsPlainText) {
@@ -70,9 +70,9 @@ TEST_P(NoDisplay, SaysSoInOneLineAndEndsInEveryModeWritingNothing) {
         const std::string mode = args.empty() ? "(none)" : args[0];
         ProgramRun run(320, 240);
         run.Start(args, {{"DISPLAY", GetParam().display}});
-        EXPECT_EQ(run.Exit(5s), e2e::ExitStatus::exitCode(0)) << mode;
-        const std::string err = run.Program().readStderr();
-        EXPECT_EQ(run.Program().stderrLines().size(), 1u) << mode << ":\n" << err;
+        EXPECT_EQ(run.Exit(5s), e2e::ExitStatus::ExitCode(0)) << mode;
+        const std::string err = run.Program().ReadStderr();
+        EXPECT_EQ(run.Program().StderrLines().size(), 1u) << mode << ":\n" << err;
         EXPECT_TRUE(!err.empty() && err.back() == '\n') << mode << ":\n" << err;
         EXPECT_FALSE(run.SettingsExist()) << mode;
     }
@@ -90,7 +90,7 @@ TEST_P(DisplayGoesAway, EndsAtOnceWithExitCodeZero) {
     run.Start({GetParam()});
     ASSERT_NE(run.Window(), 0u);
     run.EndServer();
-    EXPECT_EQ(run.Exit(2s), e2e::ExitStatus::exitCode(0)) << run.Program().readStderr();
+    EXPECT_EQ(run.Exit(2s), e2e::ExitStatus::ExitCode(0)) << run.Program().ReadStderr();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DisplayGoesAway, testing::Values("/s", "/c", "/p"),
@@ -103,8 +103,8 @@ TEST_P(TerminationSignal, EndsEveryModeWithExitCodeZero) {
         ProgramRun run(640, 480);
         run.Start({mode});
         ASSERT_NE(run.Window(), 0u) << mode;
-        run.Program().signal(GetParam());
-        EXPECT_EQ(run.Exit(), e2e::ExitStatus::exitCode(0)) << mode;
+        run.Program().Signal(GetParam());
+        EXPECT_EQ(run.Exit(), e2e::ExitStatus::ExitCode(0)) << mode;
     }
 }
 

@@ -35,7 +35,7 @@ public:
     void StartCommand(const std::string& program, const std::vector<std::string>& args,
                       const e2e::Environment& extra = {});
     // The run's own folder: bin/ holds the copy, lib/ what it loads.
-    const std::filesystem::path& Folder() const { return dir_.path(); }
+    const std::filesystem::path& Folder() const { return dir_.Path(); }
     // Runs a tool against the display (xrandr, xrdb) with input on its stdin, and
     // fails the test unless it ends well.
     void RunTool(const std::string& program, const std::vector<std::string>& args,
@@ -69,7 +69,7 @@ bool DialogPainted(e2e::Display& display, const e2e::Rect& area);
 constexpr int kOkX = 148 + 37, kButtonY = 210 + 12;
 
 // The logo's white frame makes a run of white as wide as the logo where it is whole.
-using e2e::longestWhiteRun;
+using e2e::LongestWhiteRun;
 
 // The pixels of a width x height grab that the band's photograph (691 x 173,
 // its top-left corner at left, top) would cover, by colour: the photograph is

@@ -66,7 +66,7 @@ std::vector<std::string> RootRequests::Received() {
 bool AsksForTitleAndCloseBox(e2e::Display& display, e2e::WindowId window) {
     constexpr unsigned long kFunctions = 1, kDecorations = 2;
     constexpr unsigned long kAll = 1, kClose = 32, kTitle = 8;
-    const auto hints = MotifHints(display.native(), window);
+    const auto hints = MotifHints(display.Native(), window);
     if (!hints) return true;
     const unsigned long flags = (*hints)[0], functions = (*hints)[1], decorations = (*hints)[2];
     const bool close = !(flags & kFunctions) || (functions & (kAll | kClose));
@@ -75,8 +75,8 @@ bool AsksForTitleAndCloseBox(e2e::Display& display, e2e::WindowId window) {
 }
 
 bool InputIsFree(e2e::Display& display) {
-    ::Display* d = display.native();
-    const ::Window root = display.root();
+    ::Display* d = display.Native();
+    const ::Window root = display.Root();
     const int keyboard = XGrabKeyboard(d, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     const int pointer = XGrabPointer(d, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
                                      None, None, CurrentTime);
@@ -87,12 +87,12 @@ bool InputIsFree(e2e::Display& display) {
 }
 
 void KillClientOf(e2e::Display& display, e2e::WindowId window) {
-    XKillClient(display.native(), window);
-    XSync(display.native(), False);
+    XKillClient(display.Native(), window);
+    XSync(display.Native(), False);
 }
 
 void PaintRoot(e2e::Display& display, std::uint32_t colour) {
-    ::Display* d = display.native();
+    ::Display* d = display.Native();
     const ::Window root = DefaultRootWindow(d);
     // The default visual of Xvfb's 24-bit screen stores 0xRRGGBB as it is.
     XSetWindowBackground(d, root, colour);

@@ -17,74 +17,77 @@ class Capture : public XTestBase {
 protected:
     e2e::TempDir dir{"e2e-capture"};
 
-    std::unique_ptr<Process> capture(const std::vector<std::string>& args) {
-        return std::make_unique<Process>(BM_CAPTURE, args, xvfb().environment(), dir.path());
+    std::unique_ptr<Process> RunCapture(const std::vector<std::string>& args) {
+        return std::make_unique<Process>(BM_CAPTURE, args, Server().ClientEnvironment(),
+                                         dir.Path());
     }
 
-    bm::png::Image screen() { return bm::png::Image(kWidth, kHeight, display().grabScreen()); }
+    bm::png::Image ScreenImage() {
+        return bm::png::Image(kWidth, kHeight, Connection().GrabScreen());
+    }
 };
 
 TEST_F(Capture, SavesTheWholeScreenAsAPng) {
-    HostWin host = startHostWin(xvfb(), 200, 100, 40, 60);
-    ASSERT_TRUE(display().waitForWindowOf(host.process->pid(), 10s));
+    HostWin host = StartHostWin(Server(), 200, 100, 40, 60);
+    ASSERT_TRUE(Connection().WaitForWindowOf(host.process->Pid(), 10s));
     const std::string out = dir / "screen.png";
-    auto p = capture({"--out", out});
-    ASSERT_EQ(p->waitExit(30s), ExitStatus::exitCode(0)) << p->readStderr();
-    EXPECT_EQ(p->readStdout(), out + "\n");
-    const auto file = readBytes(out);
-    const bm::png::Image image = decodeWithQt(file);
-    EXPECT_EQ(image, screen());
+    auto p = RunCapture({"--out", out});
+    ASSERT_EQ(p->WaitExit(30s), ExitStatus::ExitCode(0)) << p->ReadStderr();
+    EXPECT_EQ(p->ReadStdout(), out + "\n");
+    const auto file = ReadBytes(out);
+    const bm::png::Image image = DecodeWithQt(file);
+    EXPECT_EQ(image, ScreenImage());
     EXPECT_EQ(image.At(40, 60), 0x808080u);
     EXPECT_EQ(image.At(239, 159), 0x808080u);
-    EXPECT_FALSE(decodePng(file).animated);
+    EXPECT_FALSE(DecodePng(file).animated);
 }
 
 TEST_F(Capture, CapturesOneWindowAndScalesDown) {
-    HostWin host = startHostWin(xvfb(), 120, 90, 500, 300);
-    ASSERT_TRUE(display().waitForWindowOf(host.process->pid(), 10s));
+    HostWin host = StartHostWin(Server(), 120, 90, 500, 300);
+    ASSERT_TRUE(Connection().WaitForWindowOf(host.process->Pid(), 10s));
 
     const std::string win = dir / "window.png";
-    auto p = capture({"--out", win, "--window", std::to_string(host.window)});
-    ASSERT_EQ(p->waitExit(30s), ExitStatus::exitCode(0)) << p->readStderr();
-    EXPECT_EQ(decodeWithQt(readBytes(win)), bm::png::Image(120, 90, 0x808080));
+    auto p = RunCapture({"--out", win, "--window", std::to_string(host.window)});
+    ASSERT_EQ(p->WaitExit(30s), ExitStatus::ExitCode(0)) << p->ReadStderr();
+    EXPECT_EQ(DecodeWithQt(ReadBytes(win)), bm::png::Image(120, 90, 0x808080));
 
     // A window reaching past the screen edge is cut to what is on screen.
-    HostWin wide = startHostWin(xvfb(), 300, 50, 400, 0);
-    ASSERT_TRUE(display().waitForWindowOf(wide.process->pid(), 10s));
+    HostWin wide = StartHostWin(Server(), 300, 50, 400, 0);
+    ASSERT_TRUE(Connection().WaitForWindowOf(wide.process->Pid(), 10s));
     const std::string cut = dir / "cut.png";
-    p = capture({"--out", cut, "--window", std::to_string(wide.window)});
-    ASSERT_EQ(p->waitExit(30s), ExitStatus::exitCode(0)) << p->readStderr();
-    EXPECT_EQ(decodeWithQt(readBytes(cut)), bm::png::Image(240, 50, 0x808080));
+    p = RunCapture({"--out", cut, "--window", std::to_string(wide.window)});
+    ASSERT_EQ(p->WaitExit(30s), ExitStatus::ExitCode(0)) << p->ReadStderr();
+    EXPECT_EQ(DecodeWithQt(ReadBytes(cut)), bm::png::Image(240, 50, 0x808080));
 
     const std::string small = dir / "small.png";
-    p = capture({"--out", small, "--scale-down", "4"});
-    ASSERT_EQ(p->waitExit(30s), ExitStatus::exitCode(0)) << p->readStderr();
-    EXPECT_EQ(decodeWithQt(readBytes(small)), bm::png::ScaleDown(screen(), 4));
+    p = RunCapture({"--out", small, "--scale-down", "4"});
+    ASSERT_EQ(p->WaitExit(30s), ExitStatus::ExitCode(0)) << p->ReadStderr();
+    EXPECT_EQ(DecodeWithQt(ReadBytes(small)), bm::png::ScaleDown(ScreenImage(), 4));
 }
 
 TEST_F(Capture, WritesAnAnimationWhoseFramesShowTheScreenChanging) {
-    HostWin host = startHostWin(xvfb(), 200, 100, 40, 60);
-    ASSERT_TRUE(display().waitForWindowOf(host.process->pid(), 10s));
-    const bm::png::Image before = bm::png::ScaleDown(screen(), 2);
+    HostWin host = StartHostWin(Server(), 200, 100, 40, 60);
+    ASSERT_TRUE(Connection().WaitForWindowOf(host.process->Pid(), 10s));
+    const bm::png::Image before = bm::png::ScaleDown(ScreenImage(), 2);
 
     const std::string out = dir / "anim.png";
     constexpr int kFrames = 60;
-    auto p = capture({"--out", out, "--frames", std::to_string(kFrames), "--interval-ms", "50",
-                      "--scale-down", "2", "--progress"});
+    auto p = RunCapture({"--out", out, "--frames", std::to_string(kFrames), "--interval-ms", "50",
+                         "--scale-down", "2", "--progress"});
     // Change the screen once the first frame is taken, while the capture runs (it takes
     // three seconds).
-    ASSERT_TRUE(p->waitForStderrLine(
+    ASSERT_TRUE(p->WaitForStderrLine(
         [](const std::string& l) { return l == "bm-capture: frame 1/60"; }, 30s))
-        << p->readStderr();
-    ASSERT_TRUE(host.process->writeStdin("destroy\n"));
-    ASSERT_TRUE(host.process->waitForLine("destroyed", 10s));
-    EXPECT_TRUE(p->running()) << "the capture ended before the screen changed";
-    const bm::png::Image after = bm::png::ScaleDown(screen(), 2);
+        << p->ReadStderr();
+    ASSERT_TRUE(host.process->WriteStdin("destroy\n"));
+    ASSERT_TRUE(host.process->WaitForLine("destroyed", 10s));
+    EXPECT_TRUE(p->Running()) << "the capture ended before the screen changed";
+    const bm::png::Image after = bm::png::ScaleDown(ScreenImage(), 2);
     ASSERT_NE(before, after);
-    ASSERT_EQ(p->waitExit(60s), ExitStatus::exitCode(0)) << p->readStderr();
+    ASSERT_EQ(p->WaitExit(60s), ExitStatus::ExitCode(0)) << p->ReadStderr();
 
-    const auto file = readBytes(out);
-    const DecodedPng png = decodePng(file); // CRCs, order, sequence numbers, frame count
+    const auto file = ReadBytes(out);
+    const DecodedPng png = DecodePng(file); // CRCs, order, sequence numbers, frame count
     ASSERT_TRUE(png.animated);
     EXPECT_EQ(png.numFrames, static_cast<std::uint32_t>(kFrames));
     EXPECT_EQ(png.numPlays, 0u);
@@ -92,7 +95,7 @@ TEST_F(Capture, WritesAnAnimationWhoseFramesShowTheScreenChanging) {
     EXPECT_EQ(png.height, kHeight / 2);
     ASSERT_EQ(png.frames.size(), static_cast<std::size_t>(kFrames));
     EXPECT_TRUE(png.frames[0].isDefaultImage);
-    EXPECT_EQ(decodeWithQt(file), png.frames[0].canvas); // Qt shows the first frame
+    EXPECT_EQ(DecodeWithQt(file), png.frames[0].canvas); // Qt shows the first frame
 
     // Every frame shows the screen before or after the change, in that order, and the
     // frame where it changed holds only the window's area.
@@ -119,19 +122,19 @@ unsigned DelayMs(const ApngFrame& f) {
 TEST_F(Capture, StampsEachFrameWithTheTimeThatReallyPassed) {
     const std::string out = dir / "late.png";
     constexpr int kFrames = 12;
-    auto p = capture(
+    auto p = RunCapture(
         {"--out", out, "--frames", std::to_string(kFrames), "--interval-ms", "50", "--progress"});
     // Held up for 600 ms after its fourth frame, as a busy machine may hold it: the
     // frame then on screen stays there that long, and the animation has to say so.
-    ASSERT_TRUE(p->waitForStderrLine(
+    ASSERT_TRUE(p->WaitForStderrLine(
         [](const std::string& l) { return l == "bm-capture: frame 4/12"; }, 30s))
-        << p->readStderr();
-    ASSERT_TRUE(p->signal(SIGSTOP));
+        << p->ReadStderr();
+    ASSERT_TRUE(p->Signal(SIGSTOP));
     std::this_thread::sleep_for(600ms);
-    ASSERT_TRUE(p->signal(SIGCONT));
-    ASSERT_EQ(p->waitExit(60s), ExitStatus::exitCode(0)) << p->readStderr();
+    ASSERT_TRUE(p->Signal(SIGCONT));
+    ASSERT_EQ(p->WaitExit(60s), ExitStatus::ExitCode(0)) << p->ReadStderr();
 
-    const DecodedPng png = decodePng(readBytes(out));
+    const DecodedPng png = DecodePng(ReadBytes(out));
     ASSERT_EQ(png.frames.size(), static_cast<std::size_t>(kFrames));
     unsigned longest = 0, total = 0;
     for (int i = 0; i + 1 < kFrames; ++i) {
@@ -148,38 +151,38 @@ TEST_F(Capture, StampsEachFrameWithTheTimeThatReallyPassed) {
 }
 
 TEST_F(Capture, KeepsEveryBitOfEveryChannel) {
-    RawClient client(xvfb().display());
-    const ::Window w = client.create(client.root(), 64, 32, 30, 20);
-    XMapWindow(client.get(), w);
-    client.sync();
-    ASSERT_TRUE(display().waitFor([&] { return display().isViewable(w); }, 10s));
+    RawClient client(Server().Name());
+    const ::Window w = client.Create(client.Root(), 64, 32, 30, 20);
+    XMapWindow(client.Get(), w);
+    client.Sync();
+    ASSERT_TRUE(Connection().WaitFor([&] { return Connection().Viewable(w); }, 10s));
     const std::string out = dir / "colour.png";
-    auto p = capture({"--out", out, "--window", std::to_string(w)});
-    ASSERT_EQ(p->waitExit(30s), ExitStatus::exitCode(0)) << p->readStderr();
-    EXPECT_EQ(decodeWithQt(readBytes(out)), bm::png::Image(30, 20, RawClient::kBackground));
+    auto p = RunCapture({"--out", out, "--window", std::to_string(w)});
+    ASSERT_EQ(p->WaitExit(30s), ExitStatus::ExitCode(0)) << p->ReadStderr();
+    EXPECT_EQ(DecodeWithQt(ReadBytes(out)), bm::png::Image(30, 20, RawClient::kBackground));
 }
 
 TEST_F(Capture, FailsClearlyWithoutADisplay) {
     const std::string out = dir / "none.png";
-    Process p(BM_CAPTURE, {"--out", out}, {{"DISPLAY", std::nullopt}}, dir.path());
-    ASSERT_EQ(p.waitExit(30s), ExitStatus::exitCode(1));
-    EXPECT_NE(p.readStderr().find("DISPLAY"), std::string::npos) << p.readStderr();
+    Process p(BM_CAPTURE, {"--out", out}, {{"DISPLAY", std::nullopt}}, dir.Path());
+    ASSERT_EQ(p.WaitExit(30s), ExitStatus::ExitCode(1));
+    EXPECT_NE(p.ReadStderr().find("DISPLAY"), std::string::npos) << p.ReadStderr();
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST_F(Capture, FailsClearlyWhenItCannotWrite) {
-    auto p = capture({"--out", "/nonexistent-dir/x.png"});
-    ASSERT_EQ(p->waitExit(30s), ExitStatus::exitCode(1));
-    EXPECT_NE(p->readStderr().find("cannot write /nonexistent-dir/x.png"), std::string::npos)
-        << p->readStderr();
-    EXPECT_EQ(p->readStdout(), "");
+    auto p = RunCapture({"--out", "/nonexistent-dir/x.png"});
+    ASSERT_EQ(p->WaitExit(30s), ExitStatus::ExitCode(1));
+    EXPECT_NE(p->ReadStderr().find("cannot write /nonexistent-dir/x.png"), std::string::npos)
+        << p->ReadStderr();
+    EXPECT_EQ(p->ReadStdout(), "");
 }
 
 TEST_F(Capture, FailsClearlyForAWindowThatDoesNotExist) {
     const std::string out = dir / "gone.png";
-    auto p = capture({"--out", out, "--window", "0x7fffff"});
-    ASSERT_EQ(p->waitExit(30s), ExitStatus::exitCode(1));
-    EXPECT_NE(p->readStderr().find("no window"), std::string::npos) << p->readStderr();
+    auto p = RunCapture({"--out", out, "--window", "0x7fffff"});
+    ASSERT_EQ(p->WaitExit(30s), ExitStatus::ExitCode(1));
+    EXPECT_NE(p->ReadStderr().find("no window"), std::string::npos) << p->ReadStderr();
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
@@ -197,17 +200,17 @@ TEST_F(Capture, RejectsBadCommandLines) {
         {"--out"},
     };
     for (const auto& args : bad) {
-        auto p = capture(args);
+        auto p = RunCapture(args);
         std::string joined;
         for (const auto& a : args)
             joined += a + " ";
-        EXPECT_EQ(p->waitExit(30s), ExitStatus::exitCode(1)) << joined;
-        EXPECT_NE(p->readStderr().find("usage:"), std::string::npos) << joined;
+        EXPECT_EQ(p->WaitExit(30s), ExitStatus::ExitCode(1)) << joined;
+        EXPECT_NE(p->ReadStderr().find("usage:"), std::string::npos) << joined;
     }
     EXPECT_FALSE(std::filesystem::exists(out));
-    auto help = capture({"--help"});
-    EXPECT_EQ(help->waitExit(30s), ExitStatus::exitCode(0));
-    EXPECT_NE(help->readStdout().find("--scale-down"), std::string::npos);
+    auto help = RunCapture({"--help"});
+    EXPECT_EQ(help->WaitExit(30s), ExitStatus::ExitCode(0));
+    EXPECT_NE(help->ReadStdout().find("--scale-down"), std::string::npos);
 }
 
 } // namespace

@@ -10,7 +10,7 @@ using bm::png::Image;
 using bm::png::Rect;
 
 // Flat areas, gradients and noise, so that every kind of row filter gets used.
-Image testPicture(int w, int h, unsigned seed) {
+Image TestPicture(int w, int h, unsigned seed) {
     Image img(w, h);
     std::mt19937 rng(seed);
     for (int y = 0; y < h; ++y) {
@@ -32,10 +32,10 @@ Image testPicture(int w, int h, unsigned seed) {
 }
 
 TEST(Png, RoundTripsThroughQtAndAnIndependentReader) {
-    const Image picture = testPicture(97, 61, 1);
+    const Image picture = TestPicture(97, 61, 1);
     const auto file = bm::png::EncodePng(picture);
-    EXPECT_EQ(decodeWithQt(file), picture);
-    const DecodedPng decoded = decodePng(file);
+    EXPECT_EQ(DecodeWithQt(file), picture);
+    const DecodedPng decoded = DecodePng(file);
     EXPECT_FALSE(decoded.animated);
     EXPECT_EQ(decoded.width, 97);
     EXPECT_EQ(decoded.height, 61);
@@ -44,20 +44,20 @@ TEST(Png, RoundTripsThroughQtAndAnIndependentReader) {
 
 TEST(Png, RoundTripsTinyAndThinImages) {
     for (const auto& [w, h] : {std::pair{1, 1}, {1, 9}, {9, 1}, {2, 2}, {3, 300}}) {
-        const Image picture = testPicture(w, h, static_cast<unsigned>(w * 31 + h));
+        const Image picture = TestPicture(w, h, static_cast<unsigned>(w * 31 + h));
         const auto file = bm::png::EncodePng(picture);
-        EXPECT_EQ(decodeWithQt(file), picture) << w << "x" << h;
-        EXPECT_EQ(decodePng(file).image, picture) << w << "x" << h;
+        EXPECT_EQ(DecodeWithQt(file), picture) << w << "x" << h;
+        EXPECT_EQ(DecodePng(file).image, picture) << w << "x" << h;
     }
 }
 
 TEST(Png, IsDeterministicAndCarriesOnlyTheNeededChunks) {
-    const Image picture = testPicture(40, 40, 7);
+    const Image picture = TestPicture(40, 40, 7);
     const auto a = bm::png::EncodePng(picture);
     const auto b = bm::png::EncodePng(picture);
     EXPECT_EQ(a, b);
     std::vector<std::string> types;
-    for (const Chunk& c : parseChunks(a))
+    for (const Chunk& c : ParseChunks(a))
         types.push_back(c.type);
     EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
 }
@@ -67,7 +67,7 @@ TEST(Png, CompressesFlatScreens) {
     // brings it to a tiny fraction of that.
     const auto file = bm::png::EncodePng(Image(640, 480, 0x808080));
     EXPECT_LT(file.size(), 4000u);
-    EXPECT_EQ(decodeWithQt(file), Image(640, 480, 0x808080));
+    EXPECT_EQ(DecodeWithQt(file), Image(640, 480, 0x808080));
 }
 
 TEST(Png, RejectsImagesWhosePixelsDoNotMatchTheirSize) {
@@ -89,7 +89,7 @@ TEST(Png, WriteFileReportsThePathWhenItCannotWrite) {
 }
 
 TEST(ChangedRect, IsEmptyForEqualImagesAndBoundsEveryDifference) {
-    Image a = testPicture(50, 40, 3);
+    Image a = TestPicture(50, 40, 3);
     Image b = a;
     EXPECT_EQ(bm::png::ChangedRect(a, b), std::nullopt);
     b.At(10, 20) ^= 1;
@@ -140,8 +140,8 @@ TEST(ScaleDown, KeepsPartialBoxesAtTheEdges) {
 }
 
 // Three frames: a picture, a small change, no change, a change in two far corners.
-std::vector<Image> animation() {
-    std::vector<Image> frames{testPicture(64, 48, 11)};
+std::vector<Image> Animation() {
+    std::vector<Image> frames{TestPicture(64, 48, 11)};
     frames.push_back(frames.back());
     for (int y = 10; y < 14; ++y)
         for (int x = 20; x < 27; ++x)
@@ -154,14 +154,14 @@ std::vector<Image> animation() {
 }
 
 TEST(Apng, ChunksFollowTheRulesAndFramesCompositeBack) {
-    const std::vector<Image> frames = animation();
+    const std::vector<Image> frames = Animation();
     bm::png::ApngEncoder encoder(64, 48);
     for (std::size_t i = 0; i < frames.size(); ++i)
         encoder.AddFrame(frames[i], static_cast<unsigned>(100 + i));
     EXPECT_EQ(encoder.FrameCount(), frames.size());
     const auto file = encoder.Finish();
 
-    const DecodedPng png = decodePng(file); // checks CRCs, order, sequence numbers, count
+    const DecodedPng png = DecodePng(file); // checks CRCs, order, sequence numbers, count
     ASSERT_TRUE(png.animated);
     EXPECT_EQ(png.numFrames, frames.size());
     EXPECT_EQ(png.numPlays, 0u);
@@ -182,7 +182,7 @@ TEST(Apng, ChunksFollowTheRulesAndFramesCompositeBack) {
     EXPECT_EQ(png.frames[3].region, (Rect{1, 2, 60, 44}));
 
     // Qt shows the first frame.
-    EXPECT_EQ(decodeWithQt(file), frames[0]);
+    EXPECT_EQ(DecodeWithQt(file), frames[0]);
 }
 
 TEST(Apng, SequenceNumbersRunFromZeroWithoutGapsAcrossSplitData) {
@@ -199,9 +199,9 @@ TEST(Apng, SequenceNumbersRunFromZeroWithoutGapsAcrossSplitData) {
 
     std::vector<std::uint32_t> sequence;
     int fdat = 0, idat = 0;
-    for (const Chunk& c : parseChunks(file)) {
+    for (const Chunk& c : ParseChunks(file)) {
         ASSERT_TRUE(c.crcOk) << c.type;
-        if (c.type == "fcTL" || c.type == "fdAT") sequence.push_back(be32(c.data.data()));
+        if (c.type == "fcTL" || c.type == "fdAT") sequence.push_back(Be32(c.data.data()));
         fdat += c.type == "fdAT";
         idat += c.type == "IDAT";
     }
@@ -209,14 +209,14 @@ TEST(Apng, SequenceNumbersRunFromZeroWithoutGapsAcrossSplitData) {
     EXPECT_GT(idat, 1);
     for (std::size_t i = 0; i < sequence.size(); ++i)
         EXPECT_EQ(sequence[i], i);
-    const DecodedPng png = decodePng(file);
+    const DecodedPng png = DecodePng(file);
     EXPECT_EQ(png.numPlays, 3u);
     ASSERT_EQ(png.frames.size(), 2u);
     EXPECT_EQ(png.frames[1].canvas, frames[1]);
 }
 
 TEST(Apng, IsDeterministic) {
-    const std::vector<Image> frames = animation();
+    const std::vector<Image> frames = Animation();
     bm::png::ApngEncoder a(64, 48), b(64, 48);
     for (const Image& f : frames) {
         a.AddFrame(f, 40);
@@ -236,7 +236,7 @@ TEST(Apng, RejectsFramesOfAnotherSizeAndEmptyAnimations) {
 TEST(Apng, ClampsLongDelays) {
     bm::png::ApngEncoder encoder(2, 2);
     encoder.AddFrame(Image(2, 2), 100000);
-    const DecodedPng png = decodePng(encoder.Finish());
+    const DecodedPng png = DecodePng(encoder.Finish());
     ASSERT_EQ(png.frames.size(), 1u);
     EXPECT_EQ(png.frames[0].delayNum, 65535u);
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-void say(const QString& line) {
+void Say(const QString& line) {
     std::fputs(qPrintable(line + "\n"), stdout);
     std::fflush(stdout);
 }
@@ -37,12 +37,12 @@ protected:
         QRasterWindow::exposeEvent(e);
         if (isExposed() && !shown_) {
             shown_ = true;
-            say("shown");
+            Say("shown");
         }
     }
-    void keyPressEvent(QKeyEvent* e) override { say("key " + QString::number(e->key())); }
+    void keyPressEvent(QKeyEvent* e) override { Say("key " + QString::number(e->key())); }
     void closeEvent(QCloseEvent* e) override {
-        say("closed");
+        Say("closed");
         QRasterWindow::closeEvent(e);
     }
 

@@ -23,7 +23,7 @@ public:
     // Every channel has its low and high bits set differently, to catch colour mix-ups.
     static constexpr std::uint32_t kBackground = 0x13579b;
 
-    ::Window create(::Window parent, int x, int y, int w, int h, bool overrideRedirect = false) {
+    ::Window Create(::Window parent, int x, int y, int w, int h, bool overrideRedirect = false) {
         XSetWindowAttributes attrs{};
         attrs.override_redirect = overrideRedirect ? True : False;
         attrs.background_pixel = kBackground; // Xvfb's 24-bit TrueColor: the pixel is the RGB
@@ -33,10 +33,10 @@ public:
         XSync(d_, False);
         return win;
     }
-    ::Window root() const { return DefaultRootWindow(d_); }
-    Atom atom(const char* name) const { return XInternAtom(d_, name, False); }
-    ::Display* get() const { return d_; }
-    void sync() const { XSync(d_, False); }
+    ::Window Root() const { return DefaultRootWindow(d_); }
+    Atom AtomNamed(const char* name) const { return XInternAtom(d_, name, False); }
+    ::Display* Get() const { return d_; }
+    void Sync() const { XSync(d_, False); }
 
 private:
     ::Display* d_;

@@ -18,7 +18,7 @@ void XTestBase::TearDownTestSuite() {
 
 void XTestBase::SetUp() {
     ASSERT_TRUE(xvfb_) << "the Xvfb of this suite did not start";
-    display_ = std::make_unique<e2e::Display>(xvfb_->display());
+    display_ = std::make_unique<e2e::Display>(xvfb_->Name());
 }
 
 void XTestBase::TearDown() {
@@ -28,30 +28,30 @@ void XTestBase::TearDown() {
         std::filesystem::create_directories(dir);
         const auto path =
             dir / (std::string(info->test_suite_name()) + "." + info->name() + ".png");
-        display_->saveScreenshot(path);
+        display_->SaveScreenshot(path);
         std::cerr << "screen saved to " << path.string() << '\n';
     }
     display_.reset();
 }
 
-HostWin startHostWin(const e2e::Xvfb& xvfb, int width, int height, int x, int y) {
+HostWin StartHostWin(const e2e::Xvfb& xvfb, int width, int height, int x, int y) {
     HostWin host;
     host.process = std::make_unique<e2e::Process>(
         BM_HOSTWIN,
         std::vector<std::string>{std::to_string(width), std::to_string(height), std::to_string(x),
                                  std::to_string(y)},
-        xvfb.environment());
-    const auto first = host.process->waitForLine([](const std::string&) { return true; }, 10s);
+        xvfb.ClientEnvironment());
+    const auto first = host.process->WaitForLine([](const std::string&) { return true; }, 10s);
     if (!first) {
         ADD_FAILURE() << "bm-hostwin printed no window id; its stderr:\n"
-                      << host.process->readStderr();
+                      << host.process->ReadStderr();
         return host;
     }
     host.window = std::stoul(*first);
     return host;
 }
 
-std::vector<std::uint8_t> readBytes(const std::string& path) {
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

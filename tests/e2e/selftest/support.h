@@ -27,8 +27,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    static e2e::Xvfb& xvfb() { return *xvfb_; }
-    e2e::Display& display() { return *display_; }
+    static e2e::Xvfb& Server() { return *xvfb_; }
+    e2e::Display& Connection() { return *display_; }
 
 private:
     static std::unique_ptr<e2e::Xvfb> xvfb_;
@@ -43,9 +43,9 @@ struct HostWin {
 
 // Starts bm-hostwin on `xvfb` and waits for the id line; fails the test (fatally) if it
 // does not come.
-HostWin startHostWin(const e2e::Xvfb& xvfb, int width, int height, int x, int y);
+HostWin StartHostWin(const e2e::Xvfb& xvfb, int width, int height, int x, int y);
 
-std::vector<std::uint8_t> readBytes(const std::string& path);
+std::vector<std::uint8_t> ReadBytes(const std::string& path);
 
 // A PNG chunk as read back from a file.
 struct Chunk {
@@ -54,15 +54,15 @@ struct Chunk {
     bool crcOk = false;
 };
 
-std::uint32_t be32(const std::uint8_t* p);
-std::uint16_t be16(const std::uint8_t* p);
+std::uint32_t Be32(const std::uint8_t* p);
+std::uint16_t Be16(const std::uint8_t* p);
 
 // Splits a PNG file into chunks; throws std::runtime_error on a bad signature or a chunk
 // that runs past the end.
-std::vector<Chunk> parseChunks(const std::vector<std::uint8_t>& file);
+std::vector<Chunk> ParseChunks(const std::vector<std::uint8_t>& file);
 
 // Inflates and unfilters 8-bit RGB scanlines; throws std::runtime_error on bad data.
-bm::png::Image decodeScanlines(const std::vector<std::uint8_t>& zdata, int width, int height);
+bm::png::Image DecodeScanlines(const std::vector<std::uint8_t>& zdata, int width, int height);
 
 struct ApngFrame {
     bm::png::Rect region;
@@ -87,9 +87,9 @@ struct DecodedPng {
 // Decodes the files this project writes (RGB8, not interlaced), checking on the way the
 // rules a viewer relies on: CRCs, chunk order, APNG sequence numbers and frame count.
 // Throws std::runtime_error describing the first rule broken.
-DecodedPng decodePng(const std::vector<std::uint8_t>& file);
+DecodedPng DecodePng(const std::vector<std::uint8_t>& file);
 
 // A QImage-decoded file as 0x00RRGGBB (Qt's own decoder, as an independent check).
-bm::png::Image decodeWithQt(const std::vector<std::uint8_t>& file);
+bm::png::Image DecodeWithQt(const std::vector<std::uint8_t>& file);
 
 } // namespace selftest

@@ -14,19 +14,19 @@ namespace {
 
 TEST(Xvfb, StartsOnAFreeDisplayWithTheRequestedScreen) {
     e2e::Xvfb xvfb(320, 200);
-    EXPECT_TRUE(std::regex_match(xvfb.display(), std::regex(":[0-9]+"))) << xvfb.display();
-    e2e::Display display(xvfb.display());
-    EXPECT_EQ(display.screenSize(), (e2e::Size{320, 200}));
-    EXPECT_NE(display.root(), 0u);
-    EXPECT_EQ(display.parent(display.root()), 0u); // the root has no parent
+    EXPECT_TRUE(std::regex_match(xvfb.Name(), std::regex(":[0-9]+"))) << xvfb.Name();
+    e2e::Display display(xvfb.Name());
+    EXPECT_EQ(display.ScreenSize(), (e2e::Size{320, 200}));
+    EXPECT_NE(display.Root(), 0u);
+    EXPECT_EQ(display.Parent(display.Root()), 0u); // the root has no parent
 }
 
 TEST(Xvfb, TwoServersGetTwoDisplays) {
     e2e::Xvfb a(160, 120);
     e2e::Xvfb b(200, 100);
-    EXPECT_NE(a.display(), b.display());
-    EXPECT_EQ(e2e::Display(a.display()).screenSize(), (e2e::Size{160, 120}));
-    EXPECT_EQ(e2e::Display(b.display()).screenSize(), (e2e::Size{200, 100}));
+    EXPECT_NE(a.Name(), b.Name());
+    EXPECT_EQ(e2e::Display(a.Name()).ScreenSize(), (e2e::Size{160, 120}));
+    EXPECT_EQ(e2e::Display(b.Name()).ScreenSize(), (e2e::Size{200, 100}));
 }
 
 TEST(Xvfb, DestructorEndsTheServer) {
@@ -34,8 +34,8 @@ TEST(Xvfb, DestructorEndsTheServer) {
     std::string name;
     {
         e2e::Xvfb xvfb(160, 120);
-        pid = xvfb.pid();
-        name = xvfb.display();
+        pid = xvfb.Pid();
+        name = xvfb.Name();
         ASSERT_EQ(kill(pid, 0), 0);
     }
     errno = 0;
@@ -52,10 +52,10 @@ TEST(Xvfb, EnvironmentPointsProgramsAtThisServerOnly) {
     e2e::Xvfb xvfb(160, 120);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     e2e::Process p("/bin/sh", {"-c", "echo \"$DISPLAY|${QT_QPA_PLATFORM-unset}\""},
-                   xvfb.environment());
+                   xvfb.ClientEnvironment());
     unsetenv("QT_QPA_PLATFORM");
-    ASSERT_EQ(p.waitExit(10s), e2e::ExitStatus::exitCode(0));
-    EXPECT_EQ(p.readStdout(), xvfb.display() + "|unset\n");
+    ASSERT_EQ(p.WaitExit(10s), e2e::ExitStatus::ExitCode(0));
+    EXPECT_EQ(p.ReadStdout(), xvfb.Name() + "|unset\n");
 }
 
 // Puts a stand-in "Xvfb" first in PATH for the life of this object.
@@ -67,7 +67,7 @@ public:
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
         const char* old = std::getenv("PATH");
         oldPath_ = old ? old : "";
-        setenv("PATH", (dir_.path().string() + ":" + oldPath_).c_str(), 1);
+        setenv("PATH", (dir_.Path().string() + ":" + oldPath_).c_str(), 1);
     }
     ~FakeXvfb() { setenv("PATH", oldPath_.c_str(), 1); }
 

@@ -6,7 +6,7 @@ namespace bm_hosts {
 
 std::string CommandResult::Describe() const {
     std::ostringstream text;
-    text << command << ": " << (status ? status->describe() : "did not end in time");
+    text << command << ": " << (status ? status->Describe() : "did not end in time");
     if (!out.empty()) text << "\n" << out;
     if (!err.empty()) text << "\n" << err;
     return text.str();
@@ -19,11 +19,11 @@ CommandResult RunCommand(const std::string& program, const std::vector<std::stri
     for (const auto& a : args)
         result.command += " " + a;
     e2e::Process process(program, args, env);
-    process.closeStdin();
-    result.status = process.waitExit(timeout);
-    if (!result.status) process.terminate(std::chrono::seconds{2});
-    result.out = process.readStdout();
-    result.err = process.readStderr();
+    process.CloseStdin();
+    result.status = process.WaitExit(timeout);
+    if (!result.status) process.Terminate(std::chrono::seconds{2});
+    result.out = process.ReadStdout();
+    result.err = process.ReadStderr();
     return result;
 }
 

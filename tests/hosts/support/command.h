@@ -16,7 +16,7 @@ struct CommandResult {
     std::string out;
     std::string err;
 
-    bool Succeeded() const { return status == e2e::ExitStatus::exitCode(0); }
+    bool Succeeded() const { return status == e2e::ExitStatus::ExitCode(0); }
     // "xrandr --listmonitors: exit code 1\n<its stderr>"
     std::string Describe() const;
 };

@@ -21,9 +21,9 @@ e2e::Process& Host::StartInSession(const std::vector<std::string>& command,
 
 void Host::WaitForHost() {
     pid_t found = 0;
-    e2e::waitFor(
+    e2e::WaitFor(
         [&] {
-            const auto pids = RunningUnder(session_->pid(), exe_);
+            const auto pids = RunningUnder(session_->Pid(), exe_);
             if (!pids.empty()) found = pids.front();
             return found != 0;
         },
@@ -36,13 +36,13 @@ void Host::WaitForHost() {
 // (SIGTERM to dbus-run-session would leave both the host and the bus running).
 void Host::Stop() {
     if (!session_) return;
-    for (const pid_t host : RunningUnder(session_->pid(), exe_))
+    for (const pid_t host : RunningUnder(session_->Pid(), exe_))
         kill(host, SIGTERM);
-    if (!session_->waitExit(10s)) session_->terminate(2s);
+    if (!session_->WaitExit(10s)) session_->Terminate(2s);
 }
 
 std::string Host::Log() const {
-    return session_ ? session_->readStderr() : "";
+    return session_ ? session_->ReadStderr() : "";
 }
 
 } // namespace bm_hosts

@@ -39,7 +39,7 @@ public:
              "echo \"$DBUS_SESSION_BUS_ADDRESS\"; exec mate-screensaver --no-daemon --debug"},
             // Theme entries are shown only in the desktops they name.
             {{"GSETTINGS_BACKEND", "keyfile"}, {"XDG_CURRENT_DESKTOP", "MATE"}});
-        const auto address = session.waitForLine("unix:", 20s, true);
+        const auto address = session.WaitForLine("unix:", 20s, true);
         if (!address) throw std::runtime_error("no session bus:\n" + Log());
         bus_ = {{"DBUS_SESSION_BUS_ADDRESS", *address}};
         WaitForHost();

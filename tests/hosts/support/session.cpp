@@ -37,7 +37,7 @@ UserSession::UserSession(const e2e::Xvfb& xvfb) : home_(MakeHome()) {
     fs::permissions(runtime, fs::perms::owner_all);
     GiveToUser(runtime);
 
-    environment_ = xvfb.environment();
+    environment_ = xvfb.ClientEnvironment();
     const std::string home = home_.string();
     for (const auto& [name, value] : e2e::Environment{
              {"HOME", home},

@@ -39,7 +39,7 @@ public:
         WaitForHost();
         // The command fails until the daemon has announced itself on the display.
         CommandResult last;
-        const bool blanked = e2e::waitFor(
+        const bool blanked = e2e::WaitFor(
             [&] {
                 last = Setup().session.Run("xscreensaver-command", {"-activate"});
                 return last.Succeeded();

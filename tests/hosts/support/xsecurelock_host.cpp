@@ -42,7 +42,7 @@ public:
     }
 
     // The helper unlocks on the letter u, a password of one letter.
-    void Deactivate() override { Setup().display.keyTap(e2e::Display::keysym("u")); }
+    void Deactivate() override { Setup().display.KeyTap(e2e::Display::Keysym("u")); }
 };
 
 } // namespace

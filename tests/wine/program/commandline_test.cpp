@@ -23,7 +23,7 @@ TEST_P(QuotedCommandLine, ChoosesTheModeByTheFrameworksWordRules) {
     ScrRun run;
     run.WriteSettings(std::string(kDefaultSettings));
     e2e::Process& launch = run.StartHelper(BM_LAUNCH_EXE, {run.WindowsPath(), GetParam().tail});
-    EXPECT_TRUE(run.WindowNamed(GetParam().window)) << launch.readStderr();
+    EXPECT_TRUE(run.WindowNamed(GetParam().window)) << launch.ReadStderr();
     // Ending the launcher ends the program with it.
 }
 
@@ -43,9 +43,9 @@ TEST(QuotedHandle, BlanksInsideTheQuotesStillNameTheHostsWindow) {
     ASSERT_FALSE(hostWindow.empty());
     e2e::Process& launch =
         run.StartHelper(BM_LAUNCH_EXE, {run.WindowsPath(), "/p \"  " + hostWindow + "\""});
-    EXPECT_TRUE(host.waitForLine("child-created ", kStart, true)) << launch.readStderr();
-    ASSERT_TRUE(host.writeStdin("close\n"));
-    EXPECT_EQ(launch.waitExit(kReply), ExitStatus::exitCode(0));
+    EXPECT_TRUE(host.WaitForLine("child-created ", kStart, true)) << launch.ReadStderr();
+    ASSERT_TRUE(host.WriteStdin("close\n"));
+    EXPECT_EQ(launch.WaitExit(kReply), ExitStatus::ExitCode(0));
 }
 
 } // namespace

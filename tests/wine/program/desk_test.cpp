@@ -24,8 +24,8 @@ bool RunToTheEnd(const std::string& program, const std::vector<std::string>& arg
                  const e2e::Environment& env, std::chrono::milliseconds timeout,
                  std::string* errors = nullptr) {
     e2e::Process p(program, args, env);
-    const bool ok = p.waitExit(timeout) == ExitStatus::exitCode(0);
-    if (errors) *errors = p.readStderr();
+    const bool ok = p.WaitExit(timeout) == ExitStatus::ExitCode(0);
+    if (errors) *errors = p.ReadStderr();
     return ok;
 }
 
@@ -86,7 +86,7 @@ protected:
 class DummyXorg {
 public:
     DummyXorg() {
-        const std::filesystem::path config = dir_.path() / "dummy.conf";
+        const std::filesystem::path config = dir_.Path() / "dummy.conf";
         std::ofstream(config) << R"(Section "Device"
   Identifier "card"
   Driver "dummy"
@@ -124,12 +124,12 @@ EndSection
         server_ = std::make_unique<e2e::Process>(
             xorg,
             std::vector<std::string>{display_, "-config", config.string(), "-logfile",
-                                     (dir_.path() / "xorg.log").string(), "-noreset", "-nolisten",
+                                     (dir_.Path() / "xorg.log").string(), "-noreset", "-nolisten",
                                      "tcp", "-novtswitch"},
-            e2e::Environment{}, dir_.path());
-        up_ = e2e::waitFor(
+            e2e::Environment{}, dir_.Path());
+        up_ = e2e::WaitFor(
             [&] {
-                if (!server_->running()) return true;
+                if (!server_->Running()) return true;
                 try {
                     e2e::Display probe(display_);
                     return true;
@@ -138,18 +138,18 @@ EndSection
                 }
             },
             15s, 50ms);
-        up_ = up_ && server_->running();
+        up_ = up_ && server_->Running();
     }
-    ~DummyXorg() { server_->terminate(); }
+    ~DummyXorg() { server_->Terminate(); }
     DummyXorg(const DummyXorg&) = delete;
     DummyXorg& operator=(const DummyXorg&) = delete;
 
     bool Up() const { return up_; }
     std::string Log() const {
-        std::ifstream in(dir_.path() / "xorg.log");
+        std::ifstream in(dir_.Path() / "xorg.log");
         std::ostringstream s;
         s << in.rdbuf();
-        return s.str() + server_->readStderr();
+        return s.str() + server_->ReadStderr();
     }
     const std::string& Display() const { return display_; }
     e2e::Environment Environment() const { return {{"DISPLAY", display_}}; }
@@ -211,12 +211,12 @@ protected:
         run_->WriteSettings(settings);
         saver_ = &run_->Start({"/s"});
         const TwoMonitorDesk& desk = GetParam();
-        const bool shown = D().waitFor(
+        const bool shown = D().WaitFor(
             [&] {
                 show_ = cover_ = 0;
-                for (const e2e::WindowId w : D().children(D().root())) {
-                    if (!D().isViewable(w) || D().windowName(w) != kSaverTitle) continue;
-                    const auto g = D().geometry(w);
+                for (const e2e::WindowId w : D().Children(D().Root())) {
+                    if (!D().Viewable(w) || D().WindowName(w) != kSaverTitle) continue;
+                    const auto g = D().Geometry(w);
                     if (g == desk.primary) show_ = w;
                     if (g == desk.other) cover_ = w;
                 }
@@ -224,13 +224,13 @@ protected:
             },
             kStart);
         if (!shown) {
-            const auto status = saver_->waitExit(0ms);
+            const auto status = saver_->WaitExit(0ms);
             FAIL() << "no saver's windows over both monitors ("
-                   << (status ? status->describe() : "running") << "): " << saver_->readStderr();
+                   << (status ? status->Describe() : "running") << "): " << saver_->ReadStderr();
         }
         ASSERT_TRUE(run_->WaitForFocus(show_));
     }
-    bool Running() { return !saver_->waitExit(400ms).has_value(); }
+    bool Running() { return !saver_->WaitExit(400ms).has_value(); }
     // The green desktop's pixels within r.
     int Green(const std::vector<std::uint32_t>& screen, const e2e::Rect& r) {
         const int width = 1824;
@@ -250,18 +250,18 @@ protected:
 TEST_P(TwoMonitors, TheShowIsOnThePrimaryNoMonitorShowsTheDesktopAndAKeyOverTheOtherEndsIt) {
     const TwoMonitorDesk& desk = GetParam();
     // The pointer over the other monitor, where it is hidden too.
-    D().movePointer(desk.other.x + 300, desk.other.y + 300);
+    D().MovePointer(desk.other.x + 300, desk.other.y + 300);
     StartSaver(kNotTracking);
-    EXPECT_TRUE(D().waitFor([&] { return D().cursorIsHidden(); }, kReply));
+    EXPECT_TRUE(D().WaitFor([&] { return D().CursorIsHidden(); }, kReply));
 
     // The picture in the primary's middle; not a pixel of the desktop on either monitor.
     const int left = desk.primary.x + desk.primary.width / 2 - 345;
     const int top = desk.primary.y + desk.primary.height / 2 - 86;
     std::vector<std::uint32_t> screen;
     int grey = 0, green = 0;
-    const bool shown = D().waitFor(
+    const bool shown = D().WaitFor(
         [&] {
-            screen = D().grabScreen();
+            screen = D().GrabScreen();
             grey = 0;
             for (int y = top; y < top + 173; ++y)
                 for (int x = left; x < left + 691; ++x) {
@@ -277,12 +277,12 @@ TEST_P(TwoMonitors, TheShowIsOnThePrimaryNoMonitorShowsTheDesktopAndAKeyOverTheO
     run_->SaveScreen(std::string("windows-two-monitors-") + desk.name);
     // The cover is black.
     const std::vector<std::uint32_t> other =
-        D().grab(desk.other.x, desk.other.y, desk.other.width, desk.other.height);
+        D().Grab(desk.other.x, desk.other.y, desk.other.width, desk.other.height);
     EXPECT_EQ(std::count(other.begin(), other.end(), 0u), static_cast<long>(other.size()));
 
     EXPECT_TRUE(Running());
-    D().keyTap(XK_a);
-    EXPECT_EQ(saver_->waitExit(kReply), ExitStatus::exitCode(0));
+    D().KeyTap(XK_a);
+    EXPECT_EQ(saver_->WaitExit(kReply), ExitStatus::ExitCode(0));
     EXPECT_EQ(run_->ReadSettings(), kNotTracking);
 }
 
@@ -291,13 +291,13 @@ TEST_P(TwoMonitors, TheShowIsOnThePrimaryNoMonitorShowsTheDesktopAndAKeyOverTheO
 TEST_P(TwoMonitors, APointerMoveOverTheOtherMonitorEndsItBeyondTheTolerance) {
     const TwoMonitorDesk& desk = GetParam();
     const int x = desk.other.x + 300, y = desk.other.y + 300;
-    D().movePointer(x, y);
+    D().MovePointer(x, y);
     StartSaver(kTracking);
-    D().movePointer(x + 5, y);
-    D().movePointer(x, y - 5);
+    D().MovePointer(x + 5, y);
+    D().MovePointer(x, y - 5);
     EXPECT_TRUE(Running());
-    D().movePointer(x - 6, y);
-    EXPECT_EQ(saver_->waitExit(kReply), ExitStatus::exitCode(0));
+    D().MovePointer(x - 6, y);
+    EXPECT_EQ(saver_->WaitExit(kReply), ExitStatus::ExitCode(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Desks, TwoMonitors, testing::Values(kPrimaryLeft, kPrimaryRight),
@@ -308,20 +308,20 @@ class ChangedMonitors : public TwoMonitors {};
 // Windows tells the programs of a monitor's change (WM_DISPLAYCHANGE): the cover follows.
 TEST_P(ChangedMonitors, AMonitorChangedWhileItRunsIsCoveredAsItIsNow) {
     const TwoMonitorDesk& desk = GetParam();
-    D().movePointer(desk.primary.x + 10, desk.primary.y + 10);
+    D().MovePointer(desk.primary.x + 10, desk.primary.y + 10);
     StartSaver(kNotTracking);
     e2e::Process& change = run_->StartHelper(BM_DISPLAY_EXE, {"\\\\.\\DISPLAY2", "640", "480"});
-    ASSERT_EQ(change.waitExit(kStart), ExitStatus::exitCode(0)) << change.readStderr();
+    ASSERT_EQ(change.WaitExit(kStart), ExitStatus::ExitCode(0)) << change.ReadStderr();
     const e2e::Rect now{desk.other.x, desk.other.y, 640, 480};
-    EXPECT_TRUE(D().waitFor(
+    EXPECT_TRUE(D().WaitFor(
         [&] {
-            for (const e2e::WindowId w : D().children(D().root()))
-                if (D().isViewable(w) && D().windowName(w) == kSaverTitle && D().geometry(w) == now)
+            for (const e2e::WindowId w : D().Children(D().Root()))
+                if (D().Viewable(w) && D().WindowName(w) == kSaverTitle && D().Geometry(w) == now)
                     return true;
             return false;
         },
         kReply));
-    EXPECT_EQ(D().geometry(show_), desk.primary);
+    EXPECT_EQ(D().Geometry(show_), desk.primary);
     EXPECT_TRUE(Running());
 }
 
@@ -385,7 +385,7 @@ protected:
         run_->WriteSettings(kNotTracking);
         dialog_ = &run_->Start({"/c"});
         const auto window = run_->WindowNamed(kDialogTitle, kStart);
-        ASSERT_TRUE(window) << dialog_->readStderr();
+        ASSERT_TRUE(window) << dialog_->ReadStderr();
         ASSERT_TRUE(run_->WaitForFocus(*window));
     }
     const Control* Find(const Inspection& seen, const Placed& p) {
@@ -394,9 +394,9 @@ protected:
         return nullptr;
     }
     void Click(const Inspection& seen, const Control& c) {
-        run_->Display().movePointer(seen.client.x + c.rect.x + c.rect.width / 2,
+        run_->Display().MovePointer(seen.client.x + c.rect.x + c.rect.width / 2,
                                     seen.client.y + c.rect.y + c.rect.height / 2);
-        run_->Display().click(1);
+        run_->Display().Click(1);
     }
 
     e2e::Process* dialog_ = nullptr;
@@ -453,7 +453,7 @@ TEST_P(ScaledDesk, TheDialogIsItsDesignTimesTheFactorAndItsCheckBoxAndOkWorkByMo
             }
         }
 
-    if (const auto frame = run_->Display().geometry(*run_->WindowNamed(kDialogTitle)))
+    if (const auto frame = run_->Display().Geometry(*run_->WindowNamed(kDialogTitle)))
         run_->SaveScreen(std::string("windows-settings-") + GetParam().name,
                          e2e::Rect{frame->x, frame->y, frame->width, frame->height});
 
@@ -462,7 +462,7 @@ TEST_P(ScaledDesk, TheDialogIsItsDesignTimesTheFactorAndItsCheckBoxAndOkWorkByMo
     ASSERT_NE(box, nullptr);
     ASSERT_FALSE(box->checked);
     Click(*seen, *box);
-    EXPECT_TRUE(run_->Display().waitFor(
+    EXPECT_TRUE(run_->Display().WaitFor(
         [&] {
             const auto now = run_->Inspect(kDialogTitle);
             const Control* b = now ? Find(*now, DesignPlaces()[4]) : nullptr;
@@ -470,7 +470,7 @@ TEST_P(ScaledDesk, TheDialogIsItsDesignTimesTheFactorAndItsCheckBoxAndOkWorkByMo
         },
         kReply));
     Click(*seen, *Find(*seen, DesignPlaces()[0]));
-    EXPECT_EQ(dialog_->waitExit(kReply), ExitStatus::exitCode(0));
+    EXPECT_EQ(dialog_->WaitExit(kReply), ExitStatus::ExitCode(0));
     EXPECT_EQ(run_->ReadSettings(), std::string(kDefaultSettings));
 }
 
@@ -483,7 +483,7 @@ TEST_P(ScaledDesk, CancelAtItsScaledPlaceClosesTheDialogAndStoresNothing) {
     ASSERT_TRUE(box && cancel);
     Click(*seen, *box);
     Click(*seen, *cancel);
-    EXPECT_EQ(dialog_->waitExit(kReply), ExitStatus::exitCode(0));
+    EXPECT_EQ(dialog_->WaitExit(kReply), ExitStatus::ExitCode(0));
     EXPECT_EQ(run_->ReadSettings(), kNotTracking);
 }
 
@@ -492,17 +492,17 @@ TEST_P(ScaledDesk, TheSaversPictureIsItsOwnSizeInTheMiddle) {
     run_->WriteSettings(kNotTracking);
     e2e::Process& saver = run_->Start({"/s"});
     const auto window = run_->WindowNamed(kSaverTitle, kStart);
-    ASSERT_TRUE(window) << saver.readStderr();
+    ASSERT_TRUE(window) << saver.ReadStderr();
     e2e::Display& d = run_->Display();
-    EXPECT_EQ(d.geometry(*window), (e2e::Rect{0, 0, kScreenWidth, kScreenHeight}));
+    EXPECT_EQ(d.Geometry(*window), (e2e::Rect{0, 0, kScreenWidth, kScreenHeight}));
     const int w = kScreenWidth;
     const int left = w / 2 - 345, top = kScreenHeight / 2 - 86;
     int grey = 0, beside = 0;
     // The picture's grey fills its rectangle, and the columns just beside it and the row
     // below it are black (the moving logo may pass over them: wait until it does not).
-    const bool shown = d.waitFor(
+    const bool shown = d.WaitFor(
         [&] {
-            const std::vector<std::uint32_t> screen = d.grabScreen();
+            const std::vector<std::uint32_t> screen = d.GrabScreen();
             const auto at = [&](int x, int y) {
                 return screen[static_cast<std::size_t>(y) * w + x];
             };
@@ -521,8 +521,8 @@ TEST_P(ScaledDesk, TheSaversPictureIsItsOwnSizeInTheMiddle) {
         },
         kReply);
     EXPECT_TRUE(shown) << grey << " grey in the picture, " << beside << " lit beside it";
-    d.keyTap(XK_a);
-    EXPECT_EQ(saver.waitExit(kReply), ExitStatus::exitCode(0));
+    d.KeyTap(XK_a);
+    EXPECT_EQ(saver.WaitExit(kReply), ExitStatus::ExitCode(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledDesk,

@@ -29,7 +29,7 @@ protected:
         run_.WriteSettings(kOwn);
         dialog_ = &run_.Start({"/c"});
         const auto window = run_.WindowNamed(kDialogTitle);
-        ASSERT_TRUE(window) << dialog_->readStderr();
+        ASSERT_TRUE(window) << dialog_->ReadStderr();
         window_ = *window;
         ASSERT_TRUE(run_.WaitForFocus(window_));
     }
@@ -41,9 +41,9 @@ protected:
     void ClickButton(const Inspection& seen, const std::string& caption) {
         const Control* b = seen.Find("Button", caption, kDialogTitle);
         ASSERT_NE(b, nullptr) << caption;
-        run_.Display().movePointer(seen.client.x + b->rect.x + b->rect.width / 2,
+        run_.Display().MovePointer(seen.client.x + b->rect.x + b->rect.width / 2,
                                    seen.client.y + b->rect.y + b->rect.height / 2);
-        run_.Display().click(1);
+        run_.Display().Click(1);
     }
 
     ScrRun run_;
@@ -88,12 +88,12 @@ TEST_F(Dialog, ShowsItsControlsAtItsSizeInTheMiddleOfTheScreen) {
     e2e::Display& d = run_.Display();
     const auto dark = [&] {
         int n = 0;
-        for (const std::uint32_t p : d.grab(seen.client.x + 180, seen.client.y + 26, 121, 13))
+        for (const std::uint32_t p : d.Grab(seen.client.x + 180, seen.client.y + 26, 121, 13))
             n += (p & 0xFF) < 0x60;
         return n;
     };
-    EXPECT_TRUE(d.waitFor([&] { return dark() > 60; }, kReply)) << dark();
-    if (const auto frame = d.geometry(window_))
+    EXPECT_TRUE(d.WaitFor([&] { return dark() > 60; }, kReply)) << dark();
+    if (const auto frame = d.Geometry(window_))
         run_.SaveScreen("windows-settings", e2e::Rect{frame->x - 8, frame->y - 8, frame->width + 16,
                                                       frame->height + 16});
 }
@@ -116,7 +116,7 @@ TEST_F(Dialog, TabVisitsTheControlsInOrder) {
     };
     EXPECT_EQ(Inspect().focus, order[0]);
     for (std::size_t i = 1; i < order.size(); ++i) {
-        run_.Display().keyTap(XK_Tab);
+        run_.Display().KeyTap(XK_Tab);
         EXPECT_EQ(Inspect().focus, order[i]) << "after " << i << " Tab";
     }
 }
@@ -136,14 +136,14 @@ class DialogButtons : public Dialog, public testing::WithParamInterface<Closing>
 TEST_P(DialogButtons, StoreTheFieldsBesideTheProgramOnlyOnOk) {
     Inspection seen = Inspect();
     ClickButton(seen, "Defaults");
-    EXPECT_TRUE(run_.Display().waitFor(
+    EXPECT_TRUE(run_.Display().WaitFor(
         [&] {
             seen = Inspect();
             return seen.Find("Edit", "1", "Mouse Settings") != nullptr;
         },
         kReply));
     ClickButton(seen, GetParam().button);
-    EXPECT_EQ(dialog_->waitExit(kReply), ExitStatus::exitCode(0));
+    EXPECT_EQ(dialog_->WaitExit(kReply), ExitStatus::ExitCode(0));
     EXPECT_EQ(run_.ReadSettings(), GetParam().stores ? std::string(kDefaultSettings) : kOwn);
 }
 

@@ -33,9 +33,9 @@ protected:
     }
     // Clicks the middle of a rectangle of the dialog's client area.
     void Click(const Inspection& seen, const e2e::Rect& r) {
-        run_.Display().movePointer(seen.client.x + r.x + r.width / 2,
+        run_.Display().MovePointer(seen.client.x + r.x + r.width / 2,
                                    seen.client.y + r.y + r.height / 2);
-        run_.Display().click(1);
+        run_.Display().Click(1);
     }
 
     ScrRun run_;
@@ -50,7 +50,7 @@ TEST_P(DialogOwner, IsTheHostsOwnedWindowOverItAndTheHostWaitsForItToClose) {
                                               : std::vector<std::string>{"/c:" + hostWindow_};
     e2e::Process& dialog = run_.Start(args);
     const auto window = run_.WindowNamed(kDialogTitle);
-    ASSERT_TRUE(window) << dialog.readStderr();
+    ASSERT_TRUE(window) << dialog.ReadStderr();
     ASSERT_TRUE(run_.WaitForFocus(*window));
     const auto seen = run_.Inspect(kDialogTitle);
     ASSERT_TRUE(seen);
@@ -65,10 +65,10 @@ TEST_P(DialogOwner, IsTheHostsOwnedWindowOverItAndTheHostWaitsForItToClose) {
     EXPECT_NEAR(seen->client.x + seen->client.width / 2.0, (left + right) / 2.0, 1.0);
     EXPECT_NEAR(seen->client.y + seen->client.height / 2.0, (top + bottom) / 2.0, 1.0);
     // A click on the host reaches nothing while the dialog is open.
-    run_.Display().movePointer((left + right) / 2, bottom - 10);
-    run_.Display().click(1);
-    run_.Display().keyTap(XK_Left);
-    EXPECT_FALSE(host_->waitForLine("key ", std::chrono::milliseconds(300), true));
+    run_.Display().MovePointer((left + right) / 2, bottom - 10);
+    run_.Display().Click(1);
+    run_.Display().KeyTap(XK_Left);
+    EXPECT_FALSE(host_->WaitForLine("key ", std::chrono::milliseconds(300), true));
 
     switch (GetParam().closing) {
     case Closing::Ok:
@@ -80,16 +80,16 @@ TEST_P(DialogOwner, IsTheHostsOwnedWindowOverItAndTheHostWaitsForItToClose) {
     case Closing::CloseBox: {
         // Wine draws the frame itself: the close box is the caption's last button, at
         // its right end, a square as high as the caption.
-        const auto outer = run_.Display().geometry(*window);
+        const auto outer = run_.Display().Geometry(*window);
         ASSERT_TRUE(outer);
         const int caption = seen->client.y - outer->y;
-        run_.Display().movePointer(outer->x + outer->width - caption / 2 - 2,
+        run_.Display().MovePointer(outer->x + outer->width - caption / 2 - 2,
                                    outer->y + caption / 2);
-        run_.Display().click(1);
+        run_.Display().Click(1);
         break;
     }
     }
-    EXPECT_EQ(dialog.waitExit(kReply), ExitStatus::exitCode(0));
+    EXPECT_EQ(dialog.WaitExit(kReply), ExitStatus::ExitCode(0));
     EXPECT_EQ(HostAnswer(*host_, "enabled"), "enabled 1");
     EXPECT_EQ(HostAnswer(*host_, "owned"), "owned none");
 }
@@ -110,7 +110,7 @@ TEST(DialogOwnerGone, IsNoOwner) {
     ASSERT_FALSE(WaitForHandle(host).empty());
     // Handles below 0x20 name no window, under Wine as on Windows.
     e2e::Process& dialog = run.Start({"/c:17"});
-    ASSERT_TRUE(run.WindowNamed(kDialogTitle)) << dialog.readStderr();
+    ASSERT_TRUE(run.WindowNamed(kDialogTitle)) << dialog.ReadStderr();
     const auto seen = run.Inspect(kDialogTitle);
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->client,

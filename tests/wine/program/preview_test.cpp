@@ -25,14 +25,14 @@ class PreviewEnding : public testing::TestWithParam<Ending> {};
 // What the host says of its child once that is shown: the preview is made at its own size
 // first, and then fills the host.
 bool HostSeesChild(e2e::Process& host, const std::string& description) {
-    return e2e::waitFor(
+    return e2e::WaitFor(
         [&] {
-            const std::size_t before = host.stdoutLines().size();
-            if (!host.writeStdin("child\n")) return false;
+            const std::size_t before = host.StdoutLines().size();
+            if (!host.WriteStdin("child\n")) return false;
             std::string answer;
-            e2e::waitFor(
+            e2e::WaitFor(
                 [&] {
-                    const auto lines = host.stdoutLines();
+                    const auto lines = host.StdoutLines();
                     if (lines.size() > before) answer = lines.back();
                     return !answer.empty();
                 },
@@ -48,19 +48,19 @@ TEST_P(PreviewEnding, FillsTheHostAsItsChildUntilTheHostEndsIt) {
     const std::string hostWindow = WaitForHandle(host);
     ASSERT_FALSE(hostWindow.empty());
     e2e::Process& preview = run.Start({"/p", hostWindow});
-    const auto created = host.waitForLine("child-created ", kStart, true);
-    ASSERT_TRUE(created) << preview.readStderr();
+    const auto created = host.WaitForLine("child-created ", kStart, true);
+    ASSERT_TRUE(created) << preview.ReadStderr();
     const std::string child = created->substr(created->find(' ') + 1);
 
     // WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN
     EXPECT_TRUE(HostSeesChild(host, "child " + child + " parent " + hostWindow +
                                         " style 0x56000000 ws-child 1 client 320 240"))
-        << host.readStdout();
-    EXPECT_FALSE(preview.waitExit(300ms).has_value());
+        << host.ReadStdout();
+    EXPECT_FALSE(preview.WaitExit(300ms).has_value());
 
-    ASSERT_TRUE(host.writeStdin(std::string(GetParam().command) + "\n"));
-    EXPECT_TRUE(host.waitForLine(GetParam().hostSays, kReply, true)) << host.readStdout();
-    EXPECT_EQ(preview.waitExit(kReply), ExitStatus::exitCode(0));
+    ASSERT_TRUE(host.WriteStdin(std::string(GetParam().command) + "\n"));
+    EXPECT_TRUE(host.WaitForLine(GetParam().hostSays, kReply, true)) << host.ReadStdout();
+    EXPECT_EQ(preview.WaitExit(kReply), ExitStatus::ExitCode(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, PreviewEnding,

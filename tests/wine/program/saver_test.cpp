@@ -17,14 +17,14 @@ class Saver : public testing::Test {
 protected:
     void SetUp() override {
         run_.WriteSettings(kTracking);
-        run_.Display().movePointer(300, 200);
+        run_.Display().MovePointer(300, 200);
         saver_ = &run_.Start({"/s"});
         const auto window = run_.WindowNamed(kSaverTitle);
-        ASSERT_TRUE(window) << saver_->readStderr();
+        ASSERT_TRUE(window) << saver_->ReadStderr();
         window_ = *window;
         ASSERT_TRUE(run_.WaitForFocus(window_));
     }
-    bool Running() { return !saver_->waitExit(400ms).has_value(); }
+    bool Running() { return !saver_->WaitExit(400ms).has_value(); }
 
     ScrRun run_;
     e2e::Process* saver_ = nullptr;
@@ -61,17 +61,17 @@ int WhiteOutsideLogoAndPicture(const std::vector<std::uint32_t>& px, int w, int 
 TEST_F(Saver, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
     e2e::Display& d = run_.Display();
     const int w = kScreenWidth, h = kScreenHeight;
-    EXPECT_EQ(d.geometry(window_), (e2e::Rect{0, 0, w, h}));
-    EXPECT_TRUE(d.waitFor([&] { return d.cursorIsHidden(); }, kReply));
+    EXPECT_EQ(d.Geometry(window_), (e2e::Rect{0, 0, w, h}));
+    EXPECT_TRUE(d.WaitFor([&] { return d.CursorIsHidden(); }, kReply));
 
     // The picture in the middle: a grey photograph with some red in it.
     const int left = w / 2 - 345, top = h / 2 - 86;
     std::vector<std::uint32_t> screen;
     int grey = 0, red = 0;
     const int total = 691 * 173;
-    const bool shown = d.waitFor(
+    const bool shown = d.WaitFor(
         [&] {
-            screen = d.grabScreen();
+            screen = d.GrabScreen();
             grey = red = 0;
             for (int y = top; y < top + 173; ++y)
                 for (int x = left; x < left + 691; ++x) {
@@ -87,12 +87,12 @@ TEST_F(Saver, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
     EXPECT_EQ(screen[static_cast<std::size_t>(top + 170) * w + left - 2], 0u); // black beside
     // The logo's white frame: a run of white as wide as the logo. The picture is
     // drawn over the logo where they meet, so wait until the logo is clear of it.
-    EXPECT_TRUE(d.waitFor([&] { return e2e::longestWhiteRun(d.grabScreen(), w, h) >= 690; }, 10s));
+    EXPECT_TRUE(d.WaitFor([&] { return e2e::LongestWhiteRun(d.GrabScreen(), w, h) >= 690; }, 10s));
     // The band's name jumps to a new place every second, where nothing covers it.
     const e2e::Rect picture{left, top, 691, 173};
-    EXPECT_TRUE(d.waitFor(
+    EXPECT_TRUE(d.WaitFor(
         [&] {
-            screen = d.grabScreen();
+            screen = d.GrabScreen();
             return WhiteOutsideLogoAndPicture(screen, w, h, picture) > 100;
         },
         kReply));
@@ -103,22 +103,22 @@ TEST_F(Saver, CoversTheScreenHidesThePointerAndShowsLogoAndPicture) {
 // A key ends the saver when Windows makes a character of it (WM_CHAR).
 TEST_F(Saver, EndsOnACharacterKeyButNotOnShiftOrDelete) {
     for (const e2e::KeySymbol key : {XK_Shift_L, XK_Delete, XK_Left}) {
-        run_.Display().keyTap(key);
+        run_.Display().KeyTap(key);
         EXPECT_TRUE(Running()) << "ended by keysym " << std::hex << key;
     }
-    run_.Display().keyTap(XK_a);
-    EXPECT_EQ(saver_->waitExit(kReply), ExitStatus::exitCode(0));
+    run_.Display().KeyTap(XK_a);
+    EXPECT_EQ(saver_->WaitExit(kReply), ExitStatus::ExitCode(0));
     EXPECT_EQ(run_.ReadSettings(), kTracking);
 }
 
 TEST_F(Saver, EndsWhenThePointerStraysBeyondTheTolerance) {
     e2e::Display& d = run_.Display();
-    d.movePointer(305, 195);
-    d.movePointer(295, 205);
-    d.click(1); // a click without movement ends nothing
+    d.MovePointer(305, 195);
+    d.MovePointer(295, 205);
+    d.Click(1); // a click without movement ends nothing
     EXPECT_TRUE(Running());
-    d.movePointer(306, 200);
-    EXPECT_EQ(saver_->waitExit(kReply), ExitStatus::exitCode(0));
+    d.MovePointer(306, 200);
+    EXPECT_EQ(saver_->WaitExit(kReply), ExitStatus::ExitCode(0));
 }
 
 } // namespace

@@ -73,10 +73,10 @@ class SettingsPlace : public testing::TestWithParam<Row> {
 protected:
     SettingsPlace()
         : run_(std::get<0>(GetParam()).folder
-                   ? Utf8(dir_.path().string() + "/" + std::get<0>(GetParam()).folder) /
+                   ? Utf8(dir_.Path().string() + "/" + std::get<0>(GetParam()).folder) /
                          "brindlemoor.scr"
                    : fs::path(BM_WINE_PREFIX) / "drive_c/windows/system32/brindlemoor.scr"),
-          appData_(Utf8(dir_.path().string() + "/" + std::get<1>(GetParam()).appData)) {
+          appData_(Utf8(dir_.Path().string() + "/" + std::get<1>(GetParam()).appData)) {
         fs::create_directories(appData_);
     }
 
@@ -90,9 +90,9 @@ protected:
         e2e::Process& launch = run_.StartHelper(BM_LAUNCH_EXE, args);
         if (std::get<0>(GetParam()).alias) {
             // A name of at most eight letters with a tilde: the alias, not the name.
-            const auto alias = launch.waitForLine("alias ", kStart, true);
+            const auto alias = launch.WaitForLine("alias ", kStart, true);
             EXPECT_TRUE(alias && alias->find('~') != std::string::npos)
-                << (alias ? *alias : launch.readStderr());
+                << (alias ? *alias : launch.ReadStderr());
         }
         return launch;
     }
@@ -108,8 +108,8 @@ protected:
     // unless it is the system folder), and beside a program in the system folder.
     std::vector<std::string> FilesMade() const {
         std::vector<std::string> files;
-        for (const std::string& f : FilesUnder(dir_.path()))
-            if (dir_.path() / f != run_.Program()) files.push_back(f);
+        for (const std::string& f : FilesUnder(dir_.Path()))
+            if (dir_.Path() / f != run_.Program()) files.push_back(f);
         if (!std::get<0>(GetParam()).folder)
             for (const auto& entry : fs::directory_iterator(run_.Program().parent_path()))
                 if (entry.path().filename().string().starts_with("BRIN") ||
@@ -122,11 +122,11 @@ protected:
     std::string FirstWindowShown() {
         std::string seen;
         e2e::Display& d = run_.Display();
-        d.waitFor(
+        d.WaitFor(
             [&] {
-                for (const e2e::WindowId w : d.children(d.root())) {
-                    if (!d.isViewable(w)) continue;
-                    const std::string name = d.windowName(w);
+                for (const e2e::WindowId w : d.Children(d.Root())) {
+                    if (!d.Viewable(w)) continue;
+                    const std::string name = d.WindowName(w);
                     if (name == kSaverTitle || name == kErrorBoxTitle) seen = name;
                 }
                 return !seen.empty();
@@ -142,24 +142,24 @@ protected:
 
 TEST_P(SettingsPlace, OneFileWhereTheRuleSaysAndItWorks) {
     const fs::path file = Expected();
-    const std::vector<std::string> onlyThatFile = {file.lexically_relative(dir_.path()).string()};
+    const std::vector<std::string> onlyThatFile = {file.lexically_relative(dir_.Path()).string()};
 
     // The saver: the whole screen, no box, the defaults written where the rule says.
     e2e::Process& saver = Launch("/s");
-    ASSERT_EQ(FirstWindowShown(), kSaverTitle) << saver.readStderr();
+    ASSERT_EQ(FirstWindowShown(), kSaverTitle) << saver.ReadStderr();
     const auto window = run_.WindowNamed(kSaverTitle);
     ASSERT_TRUE(window);
-    EXPECT_EQ(run_.Display().geometry(*window), (e2e::Rect{0, 0, kScreenWidth, kScreenHeight}));
+    EXPECT_EQ(run_.Display().Geometry(*window), (e2e::Rect{0, 0, kScreenWidth, kScreenHeight}));
     ASSERT_TRUE(run_.WaitForFocus(*window));
     EXPECT_EQ(Read(file), CrLf(kDefaultSettings));
     EXPECT_EQ(FilesMade(), onlyThatFile);
-    run_.Display().keyTap(XK_a);
-    ASSERT_EQ(saver.waitExit(kReply), ExitStatus::exitCode(0));
+    run_.Display().KeyTap(XK_a);
+    ASSERT_EQ(saver.WaitExit(kReply), ExitStatus::ExitCode(0));
 
     // The dialog shows what that file holds, and OK stores there.
     Write(file, CrLf(SettingsWith({{"MOUSE SETTINGS", "Sensitivity", "7"}})));
     e2e::Process& dialog = Launch("/c");
-    ASSERT_TRUE(run_.WindowNamed(kDialogTitle)) << dialog.readStderr();
+    ASSERT_TRUE(run_.WindowNamed(kDialogTitle)) << dialog.ReadStderr();
     auto seen = run_.Inspect(kDialogTitle);
     ASSERT_TRUE(seen);
     EXPECT_NE(seen->Find("Edit", "7", "Mouse Settings"), nullptr);
@@ -167,12 +167,12 @@ TEST_P(SettingsPlace, OneFileWhereTheRuleSaysAndItWorks) {
     ASSERT_NE(track, nullptr);
     EXPECT_TRUE(track->checked);
     const auto click = [&](const Control& c) {
-        run_.Display().movePointer(seen->client.x + c.rect.x + c.rect.width / 2,
+        run_.Display().MovePointer(seen->client.x + c.rect.x + c.rect.width / 2,
                                    seen->client.y + c.rect.y + c.rect.height / 2);
-        run_.Display().click(1);
+        run_.Display().Click(1);
     };
     click(*track);
-    EXPECT_TRUE(run_.Display().waitFor(
+    EXPECT_TRUE(run_.Display().WaitFor(
         [&] {
             seen = run_.Inspect(kDialogTitle);
             const Control* box =
@@ -183,7 +183,7 @@ TEST_P(SettingsPlace, OneFileWhereTheRuleSaysAndItWorks) {
     const Control* ok = seen->Find("Button", "OK", kDialogTitle);
     ASSERT_NE(ok, nullptr);
     click(*ok);
-    ASSERT_EQ(dialog.waitExit(kReply), ExitStatus::exitCode(0));
+    ASSERT_EQ(dialog.WaitExit(kReply), ExitStatus::ExitCode(0));
     EXPECT_EQ(Read(file), CrLf(SettingsWith({{"MOUSE SETTINGS", "Track", "0"},
                                              {"MOUSE SETTINGS", "Sensitivity", "7"}})));
     EXPECT_EQ(FilesMade(), onlyThatFile);

@@ -71,7 +71,7 @@ std::unique_ptr<e2e::Xvfb> XvfbUnless(const std::optional<std::string>& display)
 }
 
 e2e::Environment EnvironmentOf(const std::unique_ptr<e2e::Xvfb>& xvfb, const Desk& desk) {
-    if (xvfb) return xvfb->environment();
+    if (xvfb) return xvfb->ClientEnvironment();
     return {{"DISPLAY", *desk.display},
             {"XAUTHORITY", std::nullopt},
             {"WAYLAND_DISPLAY", std::nullopt}};
@@ -86,10 +86,10 @@ ScrRun::ScrRun(const Desk& desk) : ScrRun(desk, std::nullopt) {}
 ScrRun::ScrRun(std::filesystem::path program) : ScrRun(Desk{}, std::move(program)) {}
 
 ScrRun::ScrRun(const Desk& desk, std::optional<std::filesystem::path> program)
-    : xvfb_(XvfbUnless(desk.display)), display_(xvfb_ ? xvfb_->display() : *desk.display),
+    : xvfb_(XvfbUnless(desk.display)), display_(xvfb_ ? xvfb_->Name() : *desk.display),
       wine_(EnvironmentOf(xvfb_, desk), desk.prefix),
-      program_(program.value_or(dir_.path() / "brindlemoor.scr")) {
-    ownCopy_ = !program_.string().starts_with(dir_.path().string() + "/");
+      program_(program.value_or(dir_.Path() / "brindlemoor.scr")) {
+    ownCopy_ = !program_.string().starts_with(dir_.Path().string() + "/");
     std::filesystem::create_directories(program_.parent_path());
     std::filesystem::copy_file(BM_PROGRAM_SCR, program_,
                                std::filesystem::copy_options::overwrite_existing);
@@ -104,11 +104,11 @@ ScrRun::~ScrRun() {
 }
 
 void ScrRun::WriteSettings(const std::string& content) const {
-    std::ofstream(dir_.path() / "brindlemoor.ini", std::ios::binary) << content;
+    std::ofstream(dir_.Path() / "brindlemoor.ini", std::ios::binary) << content;
 }
 
 std::string ScrRun::ReadSettings() const {
-    std::ifstream in(dir_.path() / "brindlemoor.ini", std::ios::binary);
+    std::ifstream in(dir_.Path() / "brindlemoor.ini", std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
@@ -129,10 +129,10 @@ e2e::Process& ScrRun::StartHelper(const std::string& exe, const std::vector<std:
 std::optional<e2e::WindowId> ScrRun::WindowNamed(const std::string& name,
                                                  std::chrono::milliseconds timeout) {
     std::optional<e2e::WindowId> found;
-    display_.waitFor(
+    display_.WaitFor(
         [&] {
-            for (const e2e::WindowId w : display_.children(display_.root()))
-                if (display_.isViewable(w) && display_.windowName(w) == name) found = w;
+            for (const e2e::WindowId w : display_.Children(display_.Root()))
+                if (display_.Viewable(w) && display_.WindowName(w) == name) found = w;
             return found.has_value();
         },
         timeout);
@@ -140,7 +140,7 @@ std::optional<e2e::WindowId> ScrRun::WindowNamed(const std::string& name,
 }
 
 bool ScrRun::WaitForFocus(e2e::WindowId window) {
-    return display_.waitFor([&] { return display_.inputFocus() == window; }, kReply);
+    return display_.WaitFor([&] { return display_.FocusedWindow() == window; }, kReply);
 }
 
 std::optional<Inspection> ScrRun::Inspect(const std::string& title) {
@@ -149,21 +149,21 @@ std::optional<Inspection> ScrRun::Inspect(const std::string& title) {
     if (!inspector) {
         inspector = &wine_.Start(BM_INSPECT_EXE, {title});
     } else {
-        from = inspector->stdoutLines().size();
-        if (!inspector->writeStdin("again\n")) return std::nullopt;
+        from = inspector->StdoutLines().size();
+        if (!inspector->WriteStdin("again\n")) return std::nullopt;
     }
     // A description ends with its "focus" line, or is the one line "no-window".
     std::vector<std::string> lines;
     std::size_t end = 0;
-    const bool described = e2e::waitFor(
+    const bool described = e2e::WaitFor(
         [&] {
-            lines = inspector->stdoutLines();
+            lines = inspector->StdoutLines();
             for (end = from; end < lines.size(); ++end)
                 if (lines[end].starts_with("focus ") || lines[end] == "no-window") return true;
             return false;
         },
         kStart);
-    if (!described) ADD_FAILURE() << "bm-inspect said nothing: " << inspector->readStderr();
+    if (!described) ADD_FAILURE() << "bm-inspect said nothing: " << inspector->ReadStderr();
     if (!described || lines[end] == "no-window") return std::nullopt;
     Inspection out;
     for (std::size_t i = from; i <= end; ++i) {
@@ -187,26 +187,26 @@ void ScrRun::SaveScreen(const std::string& name, std::optional<e2e::Rect> part) 
     const std::filesystem::path file = std::filesystem::path(BM_SCREENS) / (name + ".png");
     std::filesystem::create_directories(file.parent_path());
     if (!part) {
-        display_.saveScreenshot(file);
+        display_.SaveScreenshot(file);
         return;
     }
-    e2e::savePng(file, part->width, part->height,
-                 display_.grab(part->x, part->y, part->width, part->height));
+    e2e::SavePng(file, part->width, part->height,
+                 display_.Grab(part->x, part->y, part->width, part->height));
 }
 
 std::string WaitForHandle(e2e::Process& helper) {
-    const auto line = helper.waitForLine(winetest::IsNumber, kStart);
-    if (!line) ADD_FAILURE() << "no handle: " << helper.readStderr();
+    const auto line = helper.WaitForLine(winetest::IsNumber, kStart);
+    if (!line) ADD_FAILURE() << "no handle: " << helper.ReadStderr();
     return line.value_or("");
 }
 
 std::string HostAnswer(e2e::Process& host, const std::string& command) {
-    const std::size_t before = host.stdoutLines().size();
-    if (!host.writeStdin(command + "\n")) return "";
+    const std::size_t before = host.StdoutLines().size();
+    if (!host.WriteStdin(command + "\n")) return "";
     std::string answer;
-    e2e::waitFor(
+    e2e::WaitFor(
         [&] {
-            const auto lines = host.stdoutLines();
+            const auto lines = host.StdoutLines();
             for (std::size_t i = before; i < lines.size() && answer.empty(); ++i)
                 if (lines[i].starts_with(command + " ")) answer = lines[i];
             return !answer.empty();

@@ -82,7 +82,7 @@ public:
     std::string WindowsPath() const;
     const std::filesystem::path& Program() const { return program_; }
     // The test's own folder, removed at the end.
-    const std::filesystem::path& Folder() const { return dir_.path(); }
+    const std::filesystem::path& Folder() const { return dir_.Path(); }
 
     e2e::Process& Start(const std::vector<std::string>& args);
     // A helper program of the tests (bm-hostwin.exe, bm-launch.exe).

@@ -22,22 +22,22 @@ TEST(SaverFocus, EndsWhenAnotherProgramComesToTheFront) {
     ASSERT_FALSE(WaitForHandle(other).empty());
     e2e::Process& saver = run.Start({"/s"});
     const auto window = run.WindowNamed(kSaverTitle);
-    ASSERT_TRUE(window) << saver.readStderr();
+    ASSERT_TRUE(window) << saver.ReadStderr();
     ASSERT_TRUE(run.WaitForFocus(*window));
 
     // Keys that end nothing, typed into the saver.
     for (const e2e::KeySymbol key : {XK_Left, XK_Shift_L, XK_F5})
-        run.Display().keyTap(key);
-    EXPECT_FALSE(saver.waitExit(std::chrono::milliseconds(500)).has_value());
-    EXPECT_FALSE(other.waitForLine("key ", std::chrono::milliseconds(1), true))
-        << other.readStdout();
+        run.Display().KeyTap(key);
+    EXPECT_FALSE(saver.WaitExit(std::chrono::milliseconds(500)).has_value());
+    EXPECT_FALSE(other.WaitForLine("key ", std::chrono::milliseconds(1), true))
+        << other.ReadStdout();
 
     EXPECT_EQ(HostAnswer(other, "front"), "front 1");
-    EXPECT_EQ(saver.waitExit(kReply), ExitStatus::exitCode(0));
+    EXPECT_EQ(saver.WaitExit(kReply), ExitStatus::ExitCode(0));
     EXPECT_EQ(run.ReadSettings(), kTrackingOff);
     // Now in front and uncovered, it gets what is typed.
-    run.Display().keyTap(XK_Left);
-    EXPECT_TRUE(other.waitForLine("key 37", kReply)) << other.readStdout(); // VK_LEFT
+    run.Display().KeyTap(XK_Left);
+    EXPECT_TRUE(other.WaitForLine("key 37", kReply)) << other.ReadStdout(); // VK_LEFT
 }
 
 enum class Target { Saver, Dialog, Preview };
@@ -63,12 +63,12 @@ TEST_P(ScreenSaveCommand, ReachesTheDefaultHandlingExceptOverTheSaver) {
     switch (GetParam().target) {
     case Target::Saver:
         program = &run.Start({"/s"});
-        ASSERT_TRUE(run.WindowNamed(kSaverTitle)) << program->readStderr();
+        ASSERT_TRUE(run.WindowNamed(kSaverTitle)) << program->ReadStderr();
         target = kSaverTitle;
         break;
     case Target::Dialog:
         program = &run.Start({"/c"});
-        ASSERT_TRUE(run.WindowNamed(kDialogTitle)) << program->readStderr();
+        ASSERT_TRUE(run.WindowNamed(kDialogTitle)) << program->ReadStderr();
         target = kDialogTitle;
         break;
     case Target::Preview: {
@@ -76,23 +76,23 @@ TEST_P(ScreenSaveCommand, ReachesTheDefaultHandlingExceptOverTheSaver) {
         const std::string hostWindow = WaitForHandle(host);
         ASSERT_FALSE(hostWindow.empty());
         program = &run.Start({"/p", hostWindow});
-        const auto created = host.waitForLine("child-created ", kStart, true);
-        ASSERT_TRUE(created) << program->readStderr();
+        const auto created = host.WaitForLine("child-created ", kStart, true);
+        ASSERT_TRUE(created) << program->ReadStderr();
         target = created->substr(created->find(' ') + 1);
         break;
     }
     }
     e2e::Process& send = run.StartHelper(BM_SYSCOMMAND_EXE, {target});
-    ASSERT_EQ(send.waitExit(kStart), ExitStatus::exitCode(0)) << send.readStderr();
-    const auto lines = send.stdoutLines();
-    ASSERT_EQ(lines.size(), 1u) << send.readStdout();
+    ASSERT_EQ(send.WaitExit(kStart), ExitStatus::ExitCode(0)) << send.ReadStderr();
+    const auto lines = send.StdoutLines();
+    ASSERT_EQ(lines.size(), 1u) << send.ReadStdout();
     EXPECT_TRUE(lines[0].ends_with(GetParam().reachesDefault ? " default 1" : " default 0"))
         << lines[0];
     // The preview ends on any system command; the saver and the dialog go on.
     if (GetParam().target == Target::Preview)
-        EXPECT_EQ(program->waitExit(kReply), ExitStatus::exitCode(0));
+        EXPECT_EQ(program->WaitExit(kReply), ExitStatus::ExitCode(0));
     else
-        EXPECT_FALSE(program->waitExit(std::chrono::milliseconds(300)).has_value());
+        EXPECT_FALSE(program->WaitExit(std::chrono::milliseconds(300)).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenSaveCommand,

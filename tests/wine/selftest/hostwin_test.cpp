@@ -10,25 +10,25 @@ using e2e::ExitStatus;
 class HostWindow : public testing::Test {
 protected:
     e2e::Xvfb xvfb_{kScreenWidth, kScreenHeight};
-    e2e::Display display_{xvfb_.display()};
-    WinePrograms wine_{xvfb_.environment()};
+    e2e::Display display_{xvfb_.Name()};
+    WinePrograms wine_{xvfb_.ClientEnvironment()};
 
     e2e::Process& Host() { return *host_; }
     // Starts bm-hostwin.exe and returns the window handle it prints.
     std::string StartHost(const std::vector<std::string>& args) {
         host_ = &wine_.Start(BM_HOSTWIN_EXE, args);
-        const auto line = host_->waitForLine(IsNumber, kStart);
-        if (!line) ADD_FAILURE() << "no window: " << host_->readStderr();
+        const auto line = host_->WaitForLine(IsNumber, kStart);
+        if (!line) ADD_FAILURE() << "no window: " << host_->ReadStderr();
         return line.value_or("");
     }
     bool HostSays(const std::string& line, bool prefix = false) {
-        return host_->waitForLine(line, kReply, prefix).has_value();
+        return host_->WaitForLine(line, kReply, prefix).has_value();
     }
     // Starts bm-childwin.exe in the host's window and returns the handle it prints.
     std::string StartChild(const std::string& host) {
         child_ = &wine_.Start(BM_CHILDWIN_EXE, {host});
-        const auto line = child_->waitForLine(IsNumber, kStart);
-        if (!line) ADD_FAILURE() << "no child window: " << child_->readStderr();
+        const auto line = child_->WaitForLine(IsNumber, kStart);
+        if (!line) ADD_FAILURE() << "no child window: " << child_->ReadStderr();
         return line.value_or("");
     }
     e2e::Process& Child() { return *child_; }
@@ -41,22 +41,22 @@ private:
 TEST_F(HostWindow, IsGreyOverExactlyTheClientAreaAsked) {
     const std::string hwnd = StartHost({"200", "100", "30", "40"});
     ASSERT_FALSE(hwnd.empty());
-    const auto window = display_.waitForWindowOf(Host().pid(), kStart);
+    const auto window = display_.WaitForWindowOf(Host().Pid(), kStart);
     ASSERT_TRUE(window);
-    EXPECT_EQ(display_.windowName(*window), "bm-hostwin");
-    ASSERT_TRUE(display_.waitFor([&] { return display_.pixel(129, 89) == 0x808080; }, kReply));
-    const auto client = display_.grab(30, 40, 200, 100);
+    EXPECT_EQ(display_.WindowName(*window), "bm-hostwin");
+    ASSERT_TRUE(display_.WaitFor([&] { return display_.Pixel(129, 89) == 0x808080; }, kReply));
+    const auto client = display_.Grab(30, 40, 200, 100);
     EXPECT_TRUE(std::all_of(client.begin(), client.end(), [](auto p) { return p == 0x808080; }));
     // Wine draws the frame around it (there is no window manager): not the window's grey.
-    EXPECT_NE(display_.pixel(29, 90), 0x808080u);
-    EXPECT_NE(display_.pixel(230, 90), 0x808080u);
-    EXPECT_NE(display_.pixel(130, 140), 0x808080u);
+    EXPECT_NE(display_.Pixel(29, 90), 0x808080u);
+    EXPECT_NE(display_.Pixel(230, 90), 0x808080u);
+    EXPECT_NE(display_.Pixel(130, 140), 0x808080u);
 }
 
 // Holds only while the tests' Xvfb servers are of the size the fixture gave Wine's server.
 TEST_F(HostWindow, SeesTheScreenOfItsDisplay) {
     ASSERT_FALSE(StartHost({"100", "80"}).empty());
-    ASSERT_TRUE(Host().writeStdin("screen\n"));
+    ASSERT_TRUE(Host().WriteStdin("screen\n"));
     EXPECT_TRUE(
         HostSays("screen " + std::to_string(kScreenWidth) + " " + std::to_string(kScreenHeight)));
 }
@@ -64,13 +64,13 @@ TEST_F(HostWindow, SeesTheScreenOfItsDisplay) {
 // What a window manager's close box sends reaches the window as WM_CLOSE, even with none.
 TEST_F(HostWindow, HearsTheCloseRequestOfTheXServer) {
     ASSERT_FALSE(StartHost({"100", "80"}).empty());
-    const auto window = display_.waitForWindowOf(Host().pid(), kStart);
+    const auto window = display_.WaitForWindowOf(Host().Pid(), kStart);
     ASSERT_TRUE(window);
-    display_.sendDeleteWindow(*window);
+    display_.SendDeleteWindow(*window);
     EXPECT_TRUE(HostSays("close-request"));
-    ASSERT_TRUE(Host().writeStdin("child\n"));
+    ASSERT_TRUE(Host().WriteStdin("child\n"));
     EXPECT_TRUE(HostSays("no-child"));
-    EXPECT_TRUE(display_.isViewable(*window));
+    EXPECT_TRUE(display_.Viewable(*window));
 }
 
 TEST_F(HostWindow, DrivesAChildWindowOfAnotherProgram) {
@@ -80,21 +80,21 @@ TEST_F(HostWindow, DrivesAChildWindowOfAnotherProgram) {
     ASSERT_FALSE(child.empty());
     EXPECT_TRUE(HostSays("child-created " + child));
 
-    ASSERT_TRUE(Host().writeStdin("child\n"));
+    ASSERT_TRUE(Host().WriteStdin("child\n"));
     EXPECT_TRUE(HostSays("child " + child + " parent " + host +
                          " style 0x50000000 ws-child 1 client 200 100"));
 
-    ASSERT_TRUE(Host().writeStdin("syscommand\n"));
+    ASSERT_TRUE(Host().WriteStdin("syscommand\n"));
     EXPECT_TRUE(HostSays("syscommand " + child + " 0"));
-    EXPECT_TRUE(Child().waitForLine("syscommand 0xf140", kReply)); // SC_SCREENSAVE
+    EXPECT_TRUE(Child().WaitForLine("syscommand 0xf140", kReply)); // SC_SCREENSAVE
 
-    ASSERT_TRUE(Host().writeStdin("close\n"));
+    ASSERT_TRUE(Host().WriteStdin("close\n"));
     EXPECT_TRUE(HostSays("close " + child));
-    EXPECT_TRUE(Child().waitForLine("destroyed", kReply));
-    EXPECT_EQ(Child().waitExit(kReply), ExitStatus::exitCode(0));
+    EXPECT_TRUE(Child().WaitForLine("destroyed", kReply));
+    EXPECT_EQ(Child().WaitExit(kReply), ExitStatus::ExitCode(0));
     EXPECT_TRUE(HostSays("child-destroyed " + child));
 
-    ASSERT_TRUE(Host().writeStdin("child\n"));
+    ASSERT_TRUE(Host().WriteStdin("child\n"));
     EXPECT_TRUE(HostSays("no-child"));
 }
 
@@ -117,21 +117,21 @@ TEST_P(HostEnding, TakesTheChildWindowAway) {
     const Ending& e = GetParam();
     const std::string host = StartHost({"160", "120"});
     ASSERT_FALSE(host.empty());
-    const auto window = display_.waitForWindowOf(Host().pid(), kStart);
+    const auto window = display_.WaitForWindowOf(Host().Pid(), kStart);
     ASSERT_TRUE(window);
     ASSERT_FALSE(StartChild(host).empty());
     ASSERT_TRUE(HostSays("child-created", true));
 
-    ASSERT_TRUE(Host().writeStdin(std::string(e.command) + "\n"));
+    ASSERT_TRUE(Host().WriteStdin(std::string(e.command) + "\n"));
     EXPECT_TRUE(HostSays(e.hostSays));
-    EXPECT_TRUE(Child().waitForLine(e.childSays, kReply)) << Child().readStdout();
-    EXPECT_EQ(Child().waitExit(kReply), ExitStatus::exitCode(0));
-    EXPECT_EQ(Child().stdoutLines().size(), 2u) << Child().readStdout(); // its handle, that line
-    EXPECT_TRUE(display_.waitFor([&] { return !display_.exists(*window); }, kReply));
+    EXPECT_TRUE(Child().WaitForLine(e.childSays, kReply)) << Child().ReadStdout();
+    EXPECT_EQ(Child().WaitExit(kReply), ExitStatus::ExitCode(0));
+    EXPECT_EQ(Child().StdoutLines().size(), 2u) << Child().ReadStdout(); // its handle, that line
+    EXPECT_TRUE(display_.WaitFor([&] { return !display_.Exists(*window); }, kReply));
     if (e.hostEnds)
-        EXPECT_EQ(Host().waitExit(kReply), ExitStatus::exitCode(0));
+        EXPECT_EQ(Host().WaitExit(kReply), ExitStatus::ExitCode(0));
     else
-        EXPECT_TRUE(Host().running());
+        EXPECT_TRUE(Host().Running());
 }
 
 INSTANTIATE_TEST_SUITE_P(

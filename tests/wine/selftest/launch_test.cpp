@@ -31,9 +31,9 @@ TEST_P(LaunchedCommandLine, EndsWithTheTailAsGiven) {
     WinePrograms wine;
     e2e::Process& launch =
         wine.Start(BM_LAUNCH_EXE, {kCmd, std::string("/c echo ") + GetParam().tail});
-    ASSERT_EQ(launch.waitExit(kStart), ExitStatus::exitCode(0)) << launch.readStderr();
-    const auto lines = launch.stdoutLines();
-    ASSERT_EQ(lines.size(), 1u) << launch.readStdout();
+    ASSERT_EQ(launch.WaitExit(kStart), ExitStatus::ExitCode(0)) << launch.ReadStderr();
+    const auto lines = launch.StdoutLines();
+    ASSERT_EQ(lines.size(), 1u) << launch.ReadStdout();
     EXPECT_EQ(WithoutCarriageReturn(lines[0]), GetParam().tail);
 }
 
@@ -49,29 +49,29 @@ INSTANTIATE_TEST_SUITE_P(Table, LaunchedCommandLine,
 TEST(Launch, ExitsWithTheProgramsExitCode) {
     WinePrograms wine;
     e2e::Process& seven = wine.Start(BM_LAUNCH_EXE, {kCmd, "/c exit 7"});
-    EXPECT_EQ(seven.waitExit(kStart), ExitStatus::exitCode(7)) << seven.readStderr();
+    EXPECT_EQ(seven.WaitExit(kStart), ExitStatus::ExitCode(7)) << seven.ReadStderr();
     e2e::Process& none = wine.Start(BM_LAUNCH_EXE, {"C:\\no\\such.exe"});
-    EXPECT_EQ(none.waitExit(kStart), ExitStatus::exitCode(255));
-    EXPECT_NE(none.readStderr().find("cannot start C:\\no\\such.exe"), std::string::npos)
-        << none.readStderr();
+    EXPECT_EQ(none.WaitExit(kStart), ExitStatus::ExitCode(255));
+    EXPECT_NE(none.ReadStderr().find("cannot start C:\\no\\such.exe"), std::string::npos)
+        << none.ReadStderr();
 }
 
 TEST(Launch, TakesItsProgramAlongWhenKilled) {
     e2e::Xvfb xvfb(kScreenWidth, kScreenHeight);
-    e2e::Display display(xvfb.display());
-    WinePrograms wine(xvfb.environment());
+    e2e::Display display(xvfb.Name());
+    WinePrograms wine(xvfb.ClientEnvironment());
     e2e::Process& launch = wine.Start(BM_LAUNCH_EXE, {BM_HOSTWIN_EXE, "100 50"});
-    ASSERT_TRUE(launch.waitForLine(IsNumber, kStart)) << launch.readStderr();
+    ASSERT_TRUE(launch.WaitForLine(IsNumber, kStart)) << launch.ReadStderr();
     // The program is a process of its own, not a child of the launcher on the Linux side.
     const auto hostWindows = [&] {
         std::vector<e2e::WindowId> found;
-        for (const auto w : display.children(display.root()))
-            if (display.windowName(w) == "bm-hostwin") found.push_back(w);
+        for (const auto w : display.Children(display.Root()))
+            if (display.WindowName(w) == "bm-hostwin") found.push_back(w);
         return found;
     };
-    ASSERT_TRUE(display.waitFor([&] { return hostWindows().size() == 1; }, kReply));
-    EXPECT_TRUE(launch.signal(SIGKILL));
-    EXPECT_TRUE(display.waitFor([&] { return hostWindows().empty(); }, kReply));
+    ASSERT_TRUE(display.WaitFor([&] { return hostWindows().size() == 1; }, kReply));
+    EXPECT_TRUE(launch.Signal(SIGKILL));
+    EXPECT_TRUE(display.WaitFor([&] { return hostWindows().empty(); }, kReply));
 }
 
 } // namespace

@@ -31,7 +31,7 @@ using Environment = std::vector<std::pair<std::string, std::optional<std::string
 
 // Calls `condition` every `interval` until it returns true or `timeout` has passed. Returns
 // whether it became true; it is always called at least once, and once more at the deadline.
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
              std::chrono::milliseconds interval = std::chrono::milliseconds{10});
 
 // A folder under the system's temporary folder, removed with everything in it.
@@ -43,11 +43,11 @@ struct ExitStatus {
     Kind kind = Kind::Exited;
     int value = 0; // the exit code, or the number of the signal that killed it
 
-    static constexpr ExitStatus exitCode(int code) { return {Kind::Exited, code}; }
-    static constexpr ExitStatus killedBy(int signal) { return {Kind::Signalled, signal}; }
-    constexpr bool exited() const { return kind == Kind::Exited; }
-    constexpr bool signalled() const { return kind == Kind::Signalled; }
-    std::string describe() const; // "exit code 3", "killed by signal 15 (Terminated)"
+    static constexpr ExitStatus ExitCode(int code) { return {Kind::Exited, code}; }
+    static constexpr ExitStatus KilledBy(int signal) { return {Kind::Signalled, signal}; }
+    constexpr bool Exited() const { return kind == Kind::Exited; }
+    constexpr bool Signalled() const { return kind == Kind::Signalled; }
+    std::string Describe() const; // "exit code 3", "killed by signal 15 (Terminated)"
     friend bool operator==(const ExitStatus&, const ExitStatus&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const ExitStatus& status);
@@ -70,42 +70,42 @@ public:
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 
-    pid_t pid() const { return pid_; }
+    pid_t Pid() const { return pid_; }
     // Sends a signal; false when the child has already been reaped.
-    bool signal(int signal);
-    bool running();
+    bool Signal(int signal);
+    bool Running();
     // How the child ended, if it ends within `timeout`; nothing if it is still running.
-    std::optional<ExitStatus> waitExit(std::chrono::milliseconds timeout);
+    std::optional<ExitStatus> WaitExit(std::chrono::milliseconds timeout);
     // SIGTERM, then SIGKILL if it has not ended after `grace`; returns how it ended.
-    ExitStatus terminate(std::chrono::milliseconds grace = std::chrono::seconds{5});
+    ExitStatus Terminate(std::chrono::milliseconds grace = std::chrono::seconds{5});
 
     // Writes to the child's stdin; false when the child no longer reads it.
-    bool writeStdin(const std::string& text);
-    void closeStdin();
+    bool WriteStdin(const std::string& text);
+    void CloseStdin();
 
-    std::string readStdout() const;
-    std::string readStderr() const;
-    std::vector<std::string> stdoutLines() const; // complete lines only
-    std::vector<std::string> stderrLines() const;
+    std::string ReadStdout() const;
+    std::string ReadStderr() const;
+    std::vector<std::string> StdoutLines() const; // complete lines only
+    std::vector<std::string> StderrLines() const;
     // Waits for a complete stdout line for which `match` is true, and returns it.
-    std::optional<std::string> waitForLine(const std::function<bool(const std::string&)>& match,
+    std::optional<std::string> WaitForLine(const std::function<bool(const std::string&)>& match,
                                            std::chrono::milliseconds timeout) const;
     // Waits for a complete stdout line equal to `line`, or starting with it when
     // `prefix` is true.
-    std::optional<std::string> waitForLine(const std::string& line,
+    std::optional<std::string> WaitForLine(const std::string& line,
                                            std::chrono::milliseconds timeout,
                                            bool prefix = false) const;
 
     // The same for stderr.
     std::optional<std::string>
-    waitForStderrLine(const std::function<bool(const std::string&)>& match,
+    WaitForStderrLine(const std::function<bool(const std::string&)>& match,
                       std::chrono::milliseconds timeout) const;
 
-    const std::filesystem::path& stdoutPath() const { return stdoutPath_; }
-    const std::filesystem::path& stderrPath() const { return stderrPath_; }
+    const std::filesystem::path& StdoutPath() const { return stdoutPath_; }
+    const std::filesystem::path& StderrPath() const { return stderrPath_; }
 
 private:
-    bool reap(bool block);
+    bool Reap(bool block);
 
     pid_t pid_ = -1;
     int stdin_ = -1;
@@ -118,7 +118,7 @@ private:
 // Copies a program that loads a library from a path relative to its own folder (as
 // brindlemoor's first stage loads the program library) into folder/bin, and links that
 // path from the copy to the library's folder. Returns the copy's path.
-std::filesystem::path copyProgram(const std::filesystem::path& program,
+std::filesystem::path CopyProgram(const std::filesystem::path& program,
                                   const std::filesystem::path& library,
                                   const std::filesystem::path& folder);
 
@@ -133,15 +133,15 @@ public:
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
 
-    const std::string& display() const { return display_; } // ":N"
-    pid_t pid() const { return pid_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-    const std::filesystem::path& logPath() const { return logPath_; }
-    std::string log() const;
+    const std::string& Name() const { return display_; } // ":N"
+    pid_t Pid() const { return pid_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const std::filesystem::path& LogPath() const { return logPath_; }
+    std::string Log() const;
     // For programs run against this server: DISPLAY set, and QT_QPA_PLATFORM,
     // WAYLAND_DISPLAY and XAUTHORITY removed so that they really use it.
-    Environment environment() const;
+    Environment ClientEnvironment() const;
 
 private:
     pid_t pid_ = -1;
@@ -188,81 +188,81 @@ public:
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
 
-    _XDisplay* native() const { return display_; }
-    void sync() const;
+    _XDisplay* Native() const { return display_; }
+    void Sync() const;
 
-    WindowId root() const;
-    Size screenSize() const;
+    WindowId Root() const;
+    Size ScreenSize() const;
 
     // ---- windows ----
-    bool exists(WindowId w) const;
+    bool Exists(WindowId w) const;
     // Every window whose _NET_WM_PID is `pid`, anywhere in the tree, depth first.
-    std::vector<WindowId> windowsOf(pid_t pid) const;
-    // Those of windowsOf(pid) that are children of the root window.
-    std::vector<WindowId> topLevelWindowsOf(pid_t pid) const;
+    std::vector<WindowId> WindowsOf(pid_t pid) const;
+    // Those of WindowsOf(pid) that are children of the root window.
+    std::vector<WindowId> TopLevelWindowsOf(pid_t pid) const;
     // Waits for a viewable top-level window of `pid`.
-    std::optional<WindowId> waitForWindowOf(pid_t pid, std::chrono::milliseconds timeout) const;
-    bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) const;
+    std::optional<WindowId> WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout) const;
+    bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) const;
 
     // The area inside the window's border, in root coordinates; nothing if there is no
     // such window.
-    std::optional<Rect> geometry(WindowId w) const;
-    std::optional<WindowId> parent(WindowId w) const; // nothing if there is no window
-    std::vector<WindowId> children(WindowId w) const; // bottom to top; empty if none
-    bool isViewable(WindowId w) const;                // false if there is no window
+    std::optional<Rect> Geometry(WindowId w) const;
+    std::optional<WindowId> Parent(WindowId w) const; // nothing if there is no window
+    std::vector<WindowId> Children(WindowId w) const; // bottom to top; empty if none
+    bool Viewable(WindowId w) const;                  // false if there is no window
     // Throws std::runtime_error if there is no window.
-    bool isOverrideRedirect(WindowId w) const;
+    bool IsOverrideRedirect(WindowId w) const;
     // _NET_WM_NAME (UTF-8), or else WM_NAME; empty if neither is set.
-    std::string windowName(WindowId w) const;
-    std::optional<pid_t> windowPid(WindowId w) const;
+    std::string WindowName(WindowId w) const;
+    std::optional<pid_t> WindowPid(WindowId w) const;
     // The atom names in _NET_WM_STATE, e.g. "_NET_WM_STATE_FULLSCREEN".
-    std::vector<std::string> netWmState(WindowId w) const;
-    std::optional<WindowId> inputFocus() const;
+    std::vector<std::string> NetWmState(WindowId w) const;
+    std::optional<WindowId> FocusedWindow() const;
 
     // ---- acting on windows ----
-    void setInputFocus(WindowId w);
+    void SetInputFocus(WindowId w);
     // What a window manager sends for its close button: WM_PROTOCOLS / WM_DELETE_WINDOW.
-    void sendDeleteWindow(WindowId w);
-    void destroyWindow(WindowId w);
+    void SendDeleteWindow(WindowId w);
+    void DestroyWindow(WindowId w);
 
     // ---- screen contents (0x00RRGGBB) ----
-    std::uint32_t pixel(int x, int y) const;
+    std::uint32_t Pixel(int x, int y) const;
     // Row-major pixels of the rectangle, which must lie on screen (std::out_of_range if not).
-    std::vector<std::uint32_t> grab(int x, int y, int width, int height) const;
-    std::vector<std::uint32_t> grabScreen() const;
+    std::vector<std::uint32_t> Grab(int x, int y, int width, int height) const;
+    std::vector<std::uint32_t> GrabScreen() const;
     // Saves the whole screen as a PNG.
-    void saveScreenshot(const std::filesystem::path& path) const;
+    void SaveScreenshot(const std::filesystem::path& path) const;
     // True when the cursor image now shown is fully transparent.
-    bool cursorIsHidden() const;
+    bool CursorIsHidden() const;
 
     // ---- input, through XTEST ----
-    Point pointer() const;
-    void movePointer(int x, int y);
-    void click(unsigned button);
-    void buttonDown(unsigned button);
-    void buttonUp(unsigned button);
+    Point Pointer() const;
+    void MovePointer(int x, int y);
+    void Click(unsigned button);
+    void ButtonDown(unsigned button);
+    void ButtonUp(unsigned button);
     // Presses Shift around keys that need it. Throws std::invalid_argument for a keysym
     // that no key produces.
-    void keyTap(KeySymbol key);
-    void keyDown(KeySymbol key);
-    void keyUp(KeySymbol key);
+    void KeyTap(KeySymbol key);
+    void KeyDown(KeySymbol key);
+    void KeyUp(KeySymbol key);
     // XStringToKeysym: "Escape", "a", "space", ...; throws std::invalid_argument if unknown.
-    static KeySymbol keysym(const std::string& name);
+    static KeySymbol Keysym(const std::string& name);
 
 private:
     struct KeyStroke;
-    KeyStroke strokeFor(KeySymbol key) const;
-    unsigned long atom(const char* name) const;
+    KeyStroke StrokeFor(KeySymbol key) const;
+    unsigned long AtomNamed(const char* name) const;
 
     _XDisplay* display_ = nullptr;
     std::string name_;
 };
 
 // The longest run of pure white pixels along any row of width x height pixels.
-int longestWhiteRun(const std::vector<std::uint32_t>& pixels, int width, int height);
+int LongestWhiteRun(const std::vector<std::uint32_t>& pixels, int width, int height);
 
 // Saves 0x00RRGGBB pixels as a PNG; throws std::runtime_error on failure.
-void savePng(const std::filesystem::path& path, int width, int height,
+void SavePng(const std::filesystem::path& path, int width, int height,
              const std::vector<std::uint32_t>& pixels);
 
 } // namespace e2e
