@@ -8,13 +8,13 @@
 #include "framework/files/inifile.h"
 #include "framework/platform/userfolders.h"
 #include "settingsfile/settingsfile.h"
+#include "snapshot.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,23 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testutil::ReadFile;
+using testutil::Snapshot;
 using testutil::TempDir;
 using testutil::WriteFile;
-
-// Everything under a folder: each path with its kind, owner, mode and content.
-std::map<std::string, std::string> Snapshot(const fs::path& top) {
-    std::map<std::string, std::string> entries;
-    for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator();
-         ++it) {
-        struct stat st {};
-        lstat(it->path().c_str(), &st);
-        std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid);
-        if (S_ISREG(st.st_mode)) what += " " + ReadFile(it->path());
-        if (S_ISLNK(st.st_mode)) what += " -> " + fs::read_symlink(it->path()).string();
-        entries[it->path().string()] = what;
-    }
-    return entries;
-}
 
 // A folder of root's, a folder only root may enter with a file only root may
 // read, and the home of another user.
@@ -84,7 +70,7 @@ TEST_P(AnotherUsersWay, ReadsAsTheDefaultsAndRefusesWritesTouchingNothing) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can make another user's links and folders";
     const Trees trees;
     const std::string path = GetParam().make(trees);
-    const auto before = Snapshot(trees.dir.path());
+    const auto before = Snapshot(trees.dir.Path());
     fw::IniFile ini(path);
     EXPECT_EQ(ini.ReadString("MOUSE SETTINGS", "Track", "dflt"), "dflt");
     EXPECT_FALSE(fw::FileExists(path));
@@ -94,7 +80,7 @@ TEST_P(AnotherUsersWay, ReadsAsTheDefaultsAndRefusesWritesTouchingNothing) {
     } catch (const fw::EIniFileException& e) {
         EXPECT_EQ(e.Message(), "Unable to write to " + path);
     }
-    EXPECT_EQ(Snapshot(trees.dir.path()), before);
+    EXPECT_EQ(Snapshot(trees.dir.Path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,10 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AnotherUsersWay, NoFolderIsMadeInTheirTree) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can make another user's folders";
     const Trees trees;
-    const auto before = Snapshot(trees.dir.path());
+    const auto before = Snapshot(trees.dir.Path());
     EXPECT_FALSE(fw::platform::MakeFolders(trees.home + "/.config/brindlemoor"));
     EXPECT_FALSE(fw::platform::MakeFolders(trees.home + "/.cache/brindlemoor"));
-    EXPECT_EQ(Snapshot(trees.dir.path()), before);
+    EXPECT_EQ(Snapshot(trees.dir.Path()), before);
     EXPECT_TRUE(fw::platform::MakeFolders(trees.rootsFolder + "/a/b"));
 }
 

@@ -28,6 +28,8 @@
 // The commands that need a child answer "no-child" when there is none; an unknown one
 // "error unknown command <line>". At the end of stdin the program ends as on `exit`.
 // Lines end with "\n" alone; the exit code is 0, and 2 for a wrong command line.
+#include "hostwinplace.h"
+
 #include <windows.h>
 
 #include <fcntl.h>
@@ -52,14 +54,6 @@ void Say(const std::string& line) {
 
 std::string Decimal(HWND window) {
     return std::to_string(reinterpret_cast<std::uintptr_t>(window));
-}
-
-bool ParseInt(const char* text, long min, long max, int* out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < min || v > max) return false;
-    *out = static_cast<int>(v);
-    return true;
 }
 
 HWND FirstChild() {
@@ -224,14 +218,12 @@ HWND CreateHostWindow(int width, int height, int x, int y) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int width = 0, height = 0, x = 0, y = 0;
-    if ((argc != 3 && argc != 5) || !ParseInt(argv[1], 1, 32767, &width) ||
-        !ParseInt(argv[2], 1, 32767, &height) ||
-        (argc == 5 &&
-         (!ParseInt(argv[3], -32768, 32767, &x) || !ParseInt(argv[4], -32768, 32767, &y)))) {
+    const auto place = testutil::ParseHostWinPlace(argc, argv);
+    if (!place) {
         std::fprintf(stderr, "usage: bm-hostwin WIDTH HEIGHT [X Y]\n");
         return 2;
     }
+    const int width = place->width, height = place->height, x = place->x, y = place->y;
     _setmode(_fileno(stdout), _O_BINARY); // "\n", not "\r\n", for the tests reading it
 
     g_window = CreateHostWindow(width, height, x, y);

@@ -64,15 +64,12 @@ LRESULT Win32Control::OnMessage(unsigned msg, std::uintptr_t wp, std::intptr_t l
     const HWND window = window_;
     const auto classProc = reinterpret_cast<WNDPROC>(classProc_);
     std::intptr_t result = 0;
+    // What a control reports to its parent goes on to that control.
+    if (ForwardToControl(msg, wp, lp, result)) return result;
     switch (msg) {
     case WM_SETFOCUS:
         form_.ControlFocused(window);
         Post([](WinControl& c) { c.UserFocused(); });
-        break;
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_VSCROLL:
-        if (ForwardToControl(msg, wp, lp, result)) return result;
         break;
     case WM_NCDESTROY:
         RemovePropW(window, kControlProperty);
@@ -117,6 +114,7 @@ void Win32Control::SetVisible(bool visible) {
 }
 
 bool ForwardToControl(unsigned msg, std::uintptr_t wp, std::intptr_t lp, std::intptr_t& result) {
+    if (msg != WM_COMMAND && msg != WM_NOTIFY && msg != WM_VSCROLL) return false;
     HWND from = nullptr;
     if (msg == WM_NOTIFY)
         from = reinterpret_cast<const NMHDR*>(lp)->hwndFrom;

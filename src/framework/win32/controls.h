@@ -79,7 +79,7 @@ std::unique_ptr<Win32Control> CreateWin32Control(WinControl& control, WindowHand
 
 // A control's window reports to its parent with WM_COMMAND, WM_NOTIFY and
 // WM_VSCROLL; a parent of ours hands such a message on to the control it is
-// about. False when it is about no control of ours.
+// about. False for any other message, and for one about no control of ours.
 bool ForwardToControl(unsigned msg, std::uintptr_t wp, std::intptr_t lp, std::intptr_t& result);
 
 } // namespace fw::win32

@@ -132,7 +132,8 @@ void FormWindow::PostToForm(std::uint32_t msg, std::uintptr_t wp, std::intptr_t 
 
 LRESULT FormWindow::OnMessage(unsigned msg, std::uintptr_t wp, std::intptr_t lp) {
     const HWND window = window_;
-    std::intptr_t result = 0;
+    // What a control reports to its parent goes on to that control.
+    if (std::intptr_t result = 0; ForwardToControl(msg, wp, lp, result)) return result;
     switch (msg) {
     case WM_PAINT:
         Paint();
@@ -186,11 +187,6 @@ LRESULT FormWindow::OnMessage(unsigned msg, std::uintptr_t wp, std::intptr_t lp)
     case WM_ACTIVATE:
         Activated(LOWORD(wp) != WA_INACTIVE);
         if (LOWORD(wp) != WA_INACTIVE && lastFocus_) return 0;
-        break;
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_VSCROLL:
-        if (ForwardToControl(msg, wp, lp, result)) return result;
         break;
     case WM_DISPLAYCHANGE:
         backend_.DisplayChanged();

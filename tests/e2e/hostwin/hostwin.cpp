@@ -20,6 +20,8 @@
 //   resize W H    give our window a new size; answers "resized W H" once the server has it
 //   quit          exit
 // It exits with 0 on `quit`, at the end of stdin, and on SIGTERM or SIGINT.
+#include "hostwinplace.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -46,13 +48,13 @@ struct Host {
     Cursor blank = 0;
 };
 
-void say(const std::string& line) {
+void Say(const std::string& line) {
     std::fputs((line + "\n").c_str(), stdout);
     std::fflush(stdout);
 }
 
 // Requests on a window someone else just destroyed fail; say so and carry on.
-int onXError(::Display* d, XErrorEvent* e) {
+int OnXError(::Display* d, XErrorEvent* e) {
     char text[128] = {};
     XGetErrorText(d, e->error_code, text, sizeof text);
     std::fprintf(stderr, "bm-hostwin: X error %d (%s) for request %d\n", e->error_code, text,
@@ -60,16 +62,7 @@ int onXError(::Display* d, XErrorEvent* e) {
     return 0;
 }
 
-bool parseInt(const char* text, long min, long max, int* out) {
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || v < min || v > max) return false;
-    *out = static_cast<int>(v);
-    return true;
-}
-
-Cursor blankCursor(::Display* d, ::Window w) {
+Cursor BlankCursor(::Display* d, ::Window w) {
     static const char bits[1] = {0};
     const Pixmap empty = XCreateBitmapFromData(d, w, bits, 1, 1);
     XColor black{};
@@ -78,7 +71,7 @@ Cursor blankCursor(::Display* d, ::Window w) {
     return cursor;
 }
 
-void setProperties(Host& h) {
+void SetProperties(Host& h) {
     ::Display* d = h.display;
     const char* name = "bm-hostwin";
     XStoreName(d, h.window, name);
@@ -94,26 +87,26 @@ void setProperties(Host& h) {
     XSetWMProtocols(d, h.window, &h.wmDelete, 1);
 }
 
-void handleEvent(Host& h, const XEvent& ev) {
+void HandleEvent(Host& h, const XEvent& ev) {
     switch (ev.type) {
     case CreateNotify:
         if (ev.xcreatewindow.parent == h.window)
-            say("child " + std::to_string(ev.xcreatewindow.window));
+            Say("child " + std::to_string(ev.xcreatewindow.window));
         break;
     case ReparentNotify:
         if (ev.xreparent.parent == h.window && ev.xreparent.window != h.window)
-            say("child " + std::to_string(ev.xreparent.window));
+            Say("child " + std::to_string(ev.xreparent.window));
         break;
     case MapNotify:
         if (ev.xmap.event == h.window && ev.xmap.window != h.window)
-            say("child-mapped " + std::to_string(ev.xmap.window));
+            Say("child-mapped " + std::to_string(ev.xmap.window));
         break;
     case DestroyNotify:
         if (ev.xdestroywindow.window == h.window) {
-            if (h.alive) say("destroyed");
+            if (h.alive) Say("destroyed");
             h.alive = false;
         } else if (ev.xdestroywindow.event == h.window) {
-            say("child-destroyed " + std::to_string(ev.xdestroywindow.window));
+            Say("child-destroyed " + std::to_string(ev.xdestroywindow.window));
         }
         break;
     case KeyPress: {
@@ -124,17 +117,17 @@ void handleEvent(Host& h, const XEvent& ev) {
         const char* name = XKeysymToString(sym);
         char hex[32];
         std::snprintf(hex, sizeof hex, "0x%lx", sym);
-        say(std::string("key ") + (name ? name : hex));
+        Say(std::string("key ") + (name ? name : hex));
         break;
     }
     case ButtonPress:
-        say("button " + std::to_string(ev.xbutton.button) + " " + std::to_string(ev.xbutton.x) +
+        Say("button " + std::to_string(ev.xbutton.button) + " " + std::to_string(ev.xbutton.x) +
             " " + std::to_string(ev.xbutton.y));
         break;
     case ClientMessage:
         if (ev.xclient.message_type == h.wmProtocols && ev.xclient.format == 32 &&
             static_cast<Atom>(ev.xclient.data.l[0]) == h.wmDelete)
-            say("delete-request");
+            Say("delete-request");
         break;
     default:
         break;
@@ -142,71 +135,69 @@ void handleEvent(Host& h, const XEvent& ev) {
 }
 
 // "resize W H": a host that changes the size of the window its guest lives in.
-bool resizeCommand(Host& h, const std::string& line) {
+bool ResizeCommand(Host& h, const std::string& line) {
     int width = 0, height = 0;
     char rest = 0;
     if (std::sscanf(line.c_str(), "resize %d %d %c", &width, &height, &rest) != 2 || width < 1 ||
         height < 1 || width > 32767 || height > 32767) {
-        say("error bad size " + line);
+        Say("error bad size " + line);
         return true;
     }
     XResizeWindow(h.display, h.window, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(h.display, False);
-    say("resized " + std::to_string(width) + " " + std::to_string(height));
+    Say("resized " + std::to_string(width) + " " + std::to_string(height));
     return true;
 }
 
 // Returns false when the program should end.
-bool handleCommand(Host& h, const std::string& line) {
+bool HandleCommand(Host& h, const std::string& line) {
     if (line == "quit") return false;
     if (line.rfind("resize ", 0) == 0) {
         if (!h.alive) {
-            say("error no window");
+            Say("error no window");
             return true;
         }
-        return resizeCommand(h, line);
+        return ResizeCommand(h, line);
     }
     if (line == "destroy" || line == "focus" || line == "hide-cursor" || line == "show-cursor") {
         if (!h.alive) {
-            say("error no window");
+            Say("error no window");
             return true;
         }
         if (line == "destroy") {
             h.alive = false;
             XDestroyWindow(h.display, h.window);
             XSync(h.display, False);
-            say("destroyed");
+            Say("destroyed");
         } else if (line == "focus") {
             XSetInputFocus(h.display, h.window, RevertToPointerRoot, CurrentTime);
             XSync(h.display, False);
-            say("focused");
+            Say("focused");
         } else if (line == "hide-cursor") {
-            if (!h.blank) h.blank = blankCursor(h.display, h.window);
+            if (!h.blank) h.blank = BlankCursor(h.display, h.window);
             XDefineCursor(h.display, h.window, h.blank);
             XSync(h.display, False);
-            say("cursor-hidden");
+            Say("cursor-hidden");
         } else {
             XUndefineCursor(h.display, h.window);
             XSync(h.display, False);
-            say("cursor-shown");
+            Say("cursor-shown");
         }
         return true;
     }
-    if (!line.empty()) say("error unknown command " + line);
+    if (!line.empty()) Say("error unknown command " + line);
     return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    int width = 0, height = 0, x = 0, y = 0;
-    if ((argc != 3 && argc != 5) || !parseInt(argv[1], 1, 32767, &width) ||
-        !parseInt(argv[2], 1, 32767, &height) ||
-        (argc == 5 &&
-         (!parseInt(argv[3], -32768, 32767, &x) || !parseInt(argv[4], -32768, 32767, &y)))) {
+    const auto place = testutil::ParseHostWinPlace(argc, argv);
+    if (!place) {
         std::fprintf(stderr, "usage: bm-hostwin WIDTH HEIGHT [X Y]\n");
         return 2;
     }
+    const int width = place->width, height = place->height, x = place->x, y = place->y;
 
     // SIGTERM and SIGINT arrive through a descriptor, handled in the poll loop.
     sigset_t signals;
@@ -224,7 +215,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bm-hostwin: cannot open X display '%s'\n", name ? name : "");
         return 1;
     }
-    XSetErrorHandler(onXError);
+    XSetErrorHandler(OnXError);
     ::Display* d = h.display;
     const int screen = DefaultScreen(d);
     h.wmProtocols = XInternAtom(d, "WM_PROTOCOLS", False);
@@ -244,7 +235,7 @@ int main(int argc, char** argv) {
         XCreateWindow(d, RootWindow(d, screen), x, y, static_cast<unsigned>(width),
                       static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                       CWBackPixel | CWOverrideRedirect | CWEventMask, &attrs);
-    setProperties(h);
+    SetProperties(h);
     XSizeHints* size = XAllocSizeHints();
     size->flags = USPosition | USSize;
     size->x = x;
@@ -261,14 +252,14 @@ int main(int argc, char** argv) {
         if (ev.type == MapNotify && ev.xmap.window == h.window) break;
     }
     h.alive = true;
-    say(std::to_string(h.window));
+    Say(std::to_string(h.window));
 
     std::string input;
     for (;;) {
         while (XPending(d)) {
             XEvent ev;
             XNextEvent(d, &ev);
-            handleEvent(h, ev);
+            HandleEvent(h, ev);
         }
         XFlush(d);
         pollfd fds[3] = {{ConnectionNumber(d), POLLIN, 0}, {sigFd, POLLIN, 0}, {0, POLLIN, 0}};
@@ -293,7 +284,7 @@ int main(int argc, char** argv) {
                 std::string line = input.substr(0, nl);
                 input.erase(0, nl + 1);
                 if (!line.empty() && line.back() == '\r') line.pop_back();
-                quit = !handleCommand(h, line);
+                quit = !HandleCommand(h, line);
             }
             if (quit) break;
         }

@@ -7,6 +7,8 @@
 // The copy is put under /usr, and a folder of the test's in place of root's home,
 // by bind mounts in a mount namespace of the program's own (unshare -m), which
 // leave the machine's /usr and /root as they are. Run as root only.
+#include "settingstext.h"
+#include "snapshot.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,11 +24,9 @@ namespace {
 
 using namespace bm_e2e;
 namespace fs = std::filesystem;
+using testutil::Snapshot;
 
 constexpr unsigned kUser = 65534; // "nobody" stands for the ordinary user
-constexpr const char* kDefaults =
-    "[MOUSE SETTINGS]\nTrack=1\nSensitivity=1\n[BM LOGO SETTINGS]\nShow=1\nSpeed=25\n"
-    "[BM PICTURE SETTINGS]\nShow=1\nSpeed=10000\n[BRINDLEMOOR TEXT]\nShow=1\nSpeed=1000\n";
 
 void Write(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -38,28 +37,13 @@ std::string Read(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Each path under a folder with its kind, owner and, for a file, its content.
-std::map<std::string, std::string> Snapshot(const fs::path& top) {
-    std::map<std::string, std::string> entries;
-    for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator();
-         ++it) {
-        struct stat st {};
-        lstat(it->path().c_str(), &st);
-        std::string what = std::to_string(st.st_mode) + " uid " + std::to_string(st.st_uid);
-        if (S_ISREG(st.st_mode)) what += " " + Read(it->path());
-        if (S_ISLNK(st.st_mode)) what += " -> " + fs::read_symlink(it->path()).string();
-        entries[it->path().string()] = what;
-    }
-    return entries;
-}
-
 // The user's home, a folder and a file only root may read, and the folder that
 // stands for root's home.
 struct Trees {
     e2e::TempDir dir{"bm-e2e-owners"};
-    const fs::path home = dir.path() / "home/user";
-    const fs::path rootOnly = dir.path() / "root-only";
-    const fs::path rootHome = dir.path() / "root-home";
+    const fs::path home = dir.Path() / "home/user";
+    const fs::path rootOnly = dir.Path() / "root-only";
+    const fs::path rootHome = dir.Path() / "root-home";
     Trees() {
         fs::create_directories(home);
         Own(home);
@@ -132,19 +116,20 @@ TEST_P(RootWithAUsersTree, WritesOnlyItsOwnSettingsInItsOwnHome) {
     ASSERT_NE(window, 0u);
     if (mode.dialog) {
         // Any error box would come first and take the click: the program would not end.
-        const e2e::Rect area = *run.Display().geometry(window);
-        ASSERT_TRUE(run.Display().waitFor([&] { return DialogPainted(run.Display(), area); }, 10s));
-        run.Display().movePointer(area.x + kOkX, area.y + kButtonY);
-        run.Display().click(1);
+        const e2e::Rect area = *run.Display().Geometry(window);
+        ASSERT_TRUE(run.Display().WaitFor([&] { return DialogPainted(run.Display(), area); }, 10s));
+        run.Display().MovePointer(area.x + kOkX, area.y + kButtonY);
+        run.Display().Click(1);
     } else {
-        run.Program().signal(SIGTERM);
+        run.Program().Signal(SIGTERM);
     }
-    EXPECT_EQ(run.Exit(), e2e::ExitStatus::exitCode(0)) << run.Program().readStderr();
+    EXPECT_EQ(run.Exit(), e2e::ExitStatus::ExitCode(0)) << run.Program().ReadStderr();
 
     EXPECT_EQ(Snapshot(trees.home.parent_path()), userBefore) << "the user's tree changed";
     EXPECT_EQ(Snapshot(trees.rootOnly), rootOnlyBefore) << "the root-only folder changed";
     EXPECT_EQ(Snapshot(run.Folder() / "bin").size(), 1u) << "something beside the program";
-    EXPECT_EQ(Read(trees.rootHome / ".config/brindlemoor/brindlemoor.ini"), kDefaults)
+    EXPECT_EQ(Read(trees.rootHome / ".config/brindlemoor/brindlemoor.ini"),
+              testutil::kDefaultSettings)
         << "root's own settings";
 }
 
