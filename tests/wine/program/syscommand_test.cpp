@@ -35,7 +35,11 @@ TEST(SaverFocus, EndsWhenAnotherProgramComesToTheFront) {
     EXPECT_EQ(HostAnswer(other, "front"), "front 1");
     EXPECT_EQ(saver.WaitExit(kReply), ExitStatus::ExitCode(0));
     EXPECT_EQ(run.ReadSettings(), kTrackingOff);
-    // Now in front and uncovered, it gets what is typed.
+    // Now in front and uncovered, it gets what is typed, once the X server has given it
+    // the focus: Wine hands the focus on after the saver's window has gone.
+    const auto host = run.WindowNamed("bm-hostwin");
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(run.WaitForFocus(*host));
     run.Display().KeyTap(XK_Left);
     EXPECT_TRUE(other.WaitForLine("key 37", kReply)) << other.ReadStdout(); // VK_LEFT
 }
