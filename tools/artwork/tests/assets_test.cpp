@@ -163,34 +163,24 @@ TEST(LogoAsset, AntialiasedIntoAtMost75PaletteEntries) {
 
 TEST(IconAsset, OneOpaque32x32EightBitImage) {
     const Bytes b = ReadFile(kAssets / "mainicon.ico");
-    ASSERT_EQ(b.size(), 2238u);
-    EXPECT_EQ(Le16(b, 0), 0u);
-    EXPECT_EQ(Le16(b, 2), 1u);
-    EXPECT_EQ(Le16(b, 4), 1u);
-    EXPECT_EQ(b[6], 32);
-    EXPECT_EQ(b[7], 32);
-    EXPECT_EQ(b[8], 0);
-    EXPECT_EQ(Le32(b, 14), 2216u);
-    EXPECT_EQ(Le32(b, 18), 22u);
-    EXPECT_EQ(Le32(b, 22), 40u);
-    EXPECT_EQ(Le32(b, 30), 64u);
-    EXPECT_EQ(Le16(b, 36), 8u);
-    EXPECT_EQ(Le32(b, 42), 1152u);
+    // The file is what the icon encoder (whose layout formats_test pins down) makes of the
+    // file's own pixels with the icon palette: one opaque 32 x 32 image of 8 bits, nothing
+    // more. The pixels follow the directory (22 bytes), the image header (40) and the
+    // palette (1024), bottom row first; the opaque mask (128) ends the file.
+    constexpr std::size_t kPixels = 22 + 40 + 1024;
+    ASSERT_EQ(b.size(), kPixels + 32 * 32 + 128);
+    IndexedImage img(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            img.At(x, y) = b[kPixels + static_cast<std::size_t>(31 - y) * 32 + x];
     const Palette pal = IconPalette();
-    for (std::size_t i = 0; i < 256; ++i) {
-        EXPECT_EQ(b[62 + 4 * i], pal[i].b);
-        EXPECT_EQ(b[62 + 4 * i + 1], pal[i].g);
-        EXPECT_EQ(b[62 + 4 * i + 2], pal[i].r);
-    }
-    for (std::size_t i = 62 + 1024 + 1024; i < b.size(); ++i)
-        EXPECT_EQ(b[i], 0);
+    EXPECT_EQ(b, EncodeIco8(img, pal));
     // Black corners, a white face and a red edge.
-    const std::size_t pixels = 62 + 1024;
-    EXPECT_EQ(b[pixels], 0);
-    EXPECT_EQ(b[pixels + 1023], 0);
+    EXPECT_EQ(img.At(0, 31), 0);
+    EXPECT_EQ(img.At(31, 0), 0);
     int white = 0, red = 0;
-    for (std::size_t i = pixels; i < pixels + 1024; ++i) {
-        const Rgb& c = pal[b[i]];
+    for (const std::uint8_t i : img.px) {
+        const Rgb& c = pal[i];
         if (c.r == 255 && c.g == 255 && c.b == 255) ++white;
         if (c.r >= 0x80 && c.g == 0 && c.b == 0) ++red;
     }
