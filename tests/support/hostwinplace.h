@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -25,9 +26,8 @@ inline std::optional<int> ParseIntIn(const char* text, long min, long max) {
     return static_cast<int>(v);
 }
 
-// Nothing when the arguments are not two sizes of 1 to 32767, optionally followed by a
-// position of -32768 to 32767 each.
-inline std::optional<HostWinPlace> ParseHostWinPlace(int argc, char** argv) {
+// Two sizes of 1 to 32767, optionally followed by a position of -32768 to 32767 each.
+inline std::optional<HostWinPlace> ParseArguments(int argc, char** argv) {
     if (argc != 3 && argc != 5) return std::nullopt;
     const auto width = ParseIntIn(argv[1], 1, 32767);
     const auto height = ParseIntIn(argv[2], 1, 32767);
@@ -40,6 +40,13 @@ inline std::optional<HostWinPlace> ParseHostWinPlace(int argc, char** argv) {
         place.x = *x;
         place.y = *y;
     }
+    return place;
+}
+
+// The same, or nothing after the usage line on stderr.
+inline std::optional<HostWinPlace> ParseHostWinPlace(int argc, char** argv) {
+    auto place = ParseArguments(argc, argv);
+    if (!place) std::fprintf(stderr, "usage: bm-hostwin WIDTH HEIGHT [X Y]\n");
     return place;
 }
 

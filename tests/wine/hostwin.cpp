@@ -219,10 +219,7 @@ HWND CreateHostWindow(int width, int height, int x, int y) {
 
 int main(int argc, char** argv) {
     const auto place = testutil::ParseHostWinPlace(argc, argv);
-    if (!place) {
-        std::fprintf(stderr, "usage: bm-hostwin WIDTH HEIGHT [X Y]\n");
-        return 2;
-    }
+    if (!place) return 2;
     const int width = place->width, height = place->height, x = place->x, y = place->y;
     _setmode(_fileno(stdout), _O_BINARY); // "\n", not "\r\n", for the tests reading it
 

@@ -193,10 +193,7 @@ bool HandleCommand(Host& h, const std::string& line) {
 
 int main(int argc, char** argv) {
     const auto place = testutil::ParseHostWinPlace(argc, argv);
-    if (!place) {
-        std::fprintf(stderr, "usage: bm-hostwin WIDTH HEIGHT [X Y]\n");
-        return 2;
-    }
+    if (!place) return 2;
     const int width = place->width, height = place->height, x = place->x, y = place->y;
 
     // SIGTERM and SIGINT arrive through a descriptor, handled in the poll loop.
