@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -53,6 +54,12 @@ TEST_P(SignalDuringStartUp, EndsTheProgramWithExitCodeZero) {
         if (a == "<host>") a = std::to_string(host.Id());
     e2e::Environment env;
     if (GetParam().hosted) env.emplace_back("XSCREENSAVER_WINDOW", std::to_string(host.Id()));
+    // In the sanitizer build, no leak check at these exits: LeakSanitizer stops every thread
+    // to scan them, and a process ended while the toolkit is still starting its threads now
+    // and then crashes that scan ("Tracer caught signal 11", exit code 1), a fault of the
+    // sanitizer's runtime. The other tests check the program's leaks.
+    if (const char* asan = std::getenv("ASAN_OPTIONS"))
+        env.emplace_back("ASAN_OPTIONS", std::string(asan) + ":detect_leaks=0");
 
     std::ostringstream endings;
     int failures = 0;
