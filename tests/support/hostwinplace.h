@@ -26,28 +26,23 @@ inline std::optional<int> ParseIntIn(const char* text, long min, long max) {
     return static_cast<int>(v);
 }
 
-// Two sizes of 1 to 32767, optionally followed by a position of -32768 to 32767 each.
-inline std::optional<HostWinPlace> ParseArguments(int argc, char** argv) {
-    if (argc != 3 && argc != 5) return std::nullopt;
-    const auto width = ParseIntIn(argv[1], 1, 32767);
-    const auto height = ParseIntIn(argv[2], 1, 32767);
-    if (!width || !height) return std::nullopt;
-    HostWinPlace place{*width, *height, 0, 0};
-    if (argc == 5) {
-        const auto x = ParseIntIn(argv[3], -32768, 32767);
-        const auto y = ParseIntIn(argv[4], -32768, 32767);
-        if (!x || !y) return std::nullopt;
-        place.x = *x;
-        place.y = *y;
-    }
-    return place;
-}
-
-// The same, or nothing after the usage line on stderr.
+// Two sizes of 1 to 32767, optionally followed by a position of -32768 to 32767 each; or
+// nothing, after the usage line on stderr.
 inline std::optional<HostWinPlace> ParseHostWinPlace(int argc, char** argv) {
-    auto place = ParseArguments(argc, argv);
-    if (!place) std::fprintf(stderr, "usage: bm-hostwin WIDTH HEIGHT [X Y]\n");
-    return place;
+    std::optional<int> width, height, x = 0, y = 0;
+    if (argc == 3 || argc == 5) {
+        width = ParseIntIn(argv[1], 1, 32767);
+        height = ParseIntIn(argv[2], 1, 32767);
+        if (argc == 5) {
+            x = ParseIntIn(argv[3], -32768, 32767);
+            y = ParseIntIn(argv[4], -32768, 32767);
+        }
+    }
+    if (!width || !height || !x || !y) {
+        std::fprintf(stderr, "usage: bm-hostwin WIDTH HEIGHT [X Y]\n");
+        return std::nullopt;
+    }
+    return HostWinPlace{*width, *height, *x, *y};
 }
 
 } // namespace testutil
